@@ -1,0 +1,40 @@
+#include "charts/pyramid_series.h"
+
+#include "platform/chart/chart.h"
+#include "platform/chart/color.h"
+
+namespace vantelo::charts {
+
+namespace {
+const QColor male_colour = chart::color_from_bgr(0xFF0000);    // blue
+const QColor female_colour = chart::color_from_bgr(0x0000FF);  // red
+
+chart::Series& add_sex(chart::Chart& c, const QString& title, const QColor& colour)
+{
+    chart::Series& s = c.add_series(chart::SeriesKind::HorizBar);
+    s.set_marks_visible(false);
+    s.set_bar_combination(chart::mbNone);
+    s.set_title(title);
+    s.set_colour(colour);
+    return s;
+}
+}  // namespace
+
+PyramidSeries add_pyramid_series(chart::Chart& c)
+{
+    chart::Series& male = add_sex(c, QStringLiteral("男性"), male_colour);
+    chart::Series& female = add_sex(c, QStringLiteral("女性"), female_colour);
+    return {male, female};
+}
+
+void add_pyramid_ages(const PyramidSeries& s, int ages, const std::function<double(int age)>& male_share,
+                      const std::function<double(int age)>& female_share)
+{
+    for (int x = 0; x < ages; ++x) {
+        const QString label = QString::number(x);
+        s.male.add(male_share(x), label, male_colour);
+        s.female.add(female_share(x), label, female_colour);
+    }
+}
+
+}  // namespace vantelo::charts
