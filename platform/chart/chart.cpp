@@ -311,6 +311,12 @@ void Chart::set_value_axis_range(double min, double max)
     changed();
 }
 
+void Chart::set_value_labels_magnitude(bool on)
+{
+    value_labels_magnitude_ = on;
+    changed();
+}
+
 void Chart::set_value_axis_automatic()
 {
     value_axis_automatic_ = true;

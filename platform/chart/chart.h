@@ -88,6 +88,9 @@ inline constexpr int kDefaultTitlePointSize = 12;
 inline constexpr int kDefaultAxisTitlePointSize = 10;
 inline constexpr int kDefaultLabelPointSize = 8;
 
+// The smallest span of an automatic value axis, as a share of the largest magnitude drawn.
+inline constexpr double kMinValueSpanShare = 0.01;
+
 class Chart {
 public:
     Chart();
@@ -122,11 +125,25 @@ public:
 
     // Value axis: automatic (from the series' values, the default) or a fixed range min..max
     // (widened to whole tick steps). A range whose max is not above its min raises RangeError.
+    //
+    // The automatic range draws a change in proportion to the values:
+    //   - it spans at least kMinValueSpanShare (1 %) of the largest magnitude of the values,
+    //     centred on the values and not crossing 0 when they do not; so a series whose spread
+    //     is under 0.01 % of its level takes at most a hundredth of the plot's height, and one
+    //     with a spread of a few percent or more fills it;
+    //   - a single value v (or several equal ones) is shown on v - |v|/10 .. v + |v|/10, not
+    //     crossing 0; all values 0 on 0 .. 1;
+    //   - the range is then widened to whole tick steps (1, 2 or 5 times a power of ten), and
+    //     every tick from its bottom to its top carries a label.
     bool value_axis_automatic() const { return value_axis_automatic_; }
     double value_axis_min() const { return value_axis_min_; }
     double value_axis_max() const { return value_axis_max_; }
     void set_value_axis_range(double min, double max);
     void set_value_axis_automatic();
+    // Value labels as magnitudes (|value|): the two sides of an age pyramid both read upwards
+    // from 0. Off by default; the values and bars keep their signs.
+    bool value_labels_magnitude() const { return value_labels_magnitude_; }
+    void set_value_labels_magnitude(bool on);
 
     // Legend: one entry per series (colour swatch and title) in series order, at the right.
     bool legend_visible() const { return legend_visible_; }
@@ -213,6 +230,7 @@ private:
     ChartFont left_axis_font_;
     bool value_axis_automatic_ = true;
     double value_axis_min_ = 0, value_axis_max_ = 1;
+    bool value_labels_magnitude_ = false;
     bool legend_visible_ = true;
     LegendStyle legend_style_ = lsSeries;
     bool view3d_ = true;

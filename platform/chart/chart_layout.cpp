@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include <QFontMetricsF>
 
@@ -104,6 +105,122 @@ long double nice_step(long double span, int target)
     const long double f = raw / mag;
     const long double m = f <= 1 ? 1 : f <= 2 ? 2 : f <= 5 ? 5 : 10;
     return m * mag;
+}
+
+// The automatic value range before it is widened to whole steps (see Chart): at least
+// kMinValueSpanShare of the largest magnitude, centred on the values without crossing 0.
+void widen_value_range(double& vmin, double& vmax)
+{
+    if (vmin == vmax) {
+        if (vmin == 0) {
+            vmax = 1;
+            return;
+        }
+        const double pad = std::fabs(vmin) * 0.1;
+        const bool positive = vmin > 0;
+        vmin -= pad;
+        vmax += pad;
+        if (positive && vmin < 0) vmin = 0;
+        if (!positive && vmax > 0) vmax = 0;
+        return;
+    }
+    const long double largest = std::max(std::fabs(static_cast<long double>(vmin)), std::fabs(static_cast<long double>(vmax)));
+    const long double least = largest * kMinValueSpanShare;
+    const long double span = static_cast<long double>(vmax) - vmin;
+    if (!(span < least)) return;
+    long double lo = (static_cast<long double>(vmin) + vmax) / 2 - least / 2;
+    long double hi = lo + least;
+    if (vmin >= 0 && lo < 0) {
+        lo = 0;
+        hi = least;
+    } else if (vmax <= 0 && hi > 0) {
+        hi = 0;
+        lo = -least;
+    }
+    vmin = static_cast<double>(lo);
+    vmax = static_cast<double>(hi);
+}
+
+struct ValueTicks {
+    double min = 0;
+    double max = 1;
+    std::vector<double> ticks;
+};
+
+// The range min..max widened to whole steps of about `target` intervals and its ticks, bottom to
+// top. The ticks are whole multiples k * step counted from the bottom's k, so none is lost to
+// rounding: the first tick is the bottom of the axis and the last its top.
+ValueTicks value_ticks(double vmin, double vmax, int target)
+{
+    ValueTicks out;
+    out.min = vmin;
+    out.max = vmax;
+    const long double step = nice_step(static_cast<long double>(vmax) - vmin, target);
+    // A bound within a millionth of a step of a multiple is that multiple.
+    const long double tolerance = 1e-6L;
+    const long double k_lo = std::floor(vmin / step + tolerance);
+    const long double k_hi = std::ceil(vmax / step - tolerance);
+    const long double lo = k_lo * step;
+    const long double hi = k_hi * step;
+    if (!std::isfinite(static_cast<double>(lo)) || !std::isfinite(static_cast<double>(hi)) || !(hi > lo) ||
+        k_hi - k_lo > 1000) {
+        out.ticks.push_back(vmin);
+        out.ticks.push_back(vmax);
+        return out;
+    }
+    out.min = static_cast<double>(lo);
+    out.max = static_cast<double>(hi);
+    for (long double k = k_lo; k <= k_hi; k += 1) out.ticks.push_back(static_cast<double>(k * step));
+    return out;
+}
+
+// The number a category label stands for: its leading integer ("2005", "80+"), else none.
+std::optional<long long> leading_integer(const QString& label)
+{
+    long long n = 0;
+    int i = 0;
+    const bool negative = label.startsWith(QLatin1Char('-'));
+    if (negative) i = 1;
+    const int first = i;
+    for (; i < label.size() && i - first < 15 && label[i].isDigit(); ++i) n = n * 10 + label[i].digitValue();
+    if (i == first) return std::nullopt;
+    return negative ? -n : n;
+}
+
+// Which category labels to draw, `unit` pixels apart per category step and each needing
+// `needed` pixels: all when they fit; otherwise those whose number (the label's leading
+// integer, else the point's place) is a multiple of the smallest of 5, 10, 20, 50, 100, ... that
+// leaves room, and always the last label, before which a multiple too close to it gives way.
+std::vector<std::size_t> category_labels_to_draw(const std::vector<ChartPoint>& pts, double unit, double needed)
+{
+    std::vector<std::size_t> out;
+    long long step = 1;
+    if (unit < needed) {
+        // 5, 10, 20, 50, 100, 200, 500, ...
+        step = 5;
+        for (int k = 0; k < 40 && unit * static_cast<double>(step) < needed; ++k) {
+            long long mantissa = step;
+            while (mantissa % 10 == 0) mantissa /= 10;
+            step = mantissa == 2 ? step / 2 * 5 : step * 2;
+        }
+    }
+    std::size_t last = pts.size();
+    for (std::size_t i = pts.size(); i-- > 0;)
+        if (finite(pts[i].x)) {
+            last = i;
+            break;
+        }
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        if (!finite(pts[i].x)) continue;
+        if (i == last) break;
+        const long long number = leading_integer(pts[i].label).value_or(static_cast<long long>(i));
+        if (step == 1 || number % step == 0) out.push_back(i);
+    }
+    if (last < pts.size()) {
+        while (!out.empty() && std::fabs(pts[last].x - pts[out.back()].x) * unit < needed) out.pop_back();
+        out.push_back(last);
+    }
+    return out;
 }
 
 // Bars and areas: the base and top value of each point after the combination rules.
@@ -260,6 +377,9 @@ ChartLayout layout_chart(const Chart& chart, QSizeF size)
 
     const QFont label_font = detail::device_font(ChartFont{}, kDefaultLabelPointSize);
     const QFontMetricsF lfm(label_font);
+    const auto value_text = [&chart](double t) {
+        return detail::general_text(chart.value_labels_magnitude() ? std::fabs(t) : t);
+    };
 
     // Legend at the right, one entry per series.
     if (chart.legend_visible() && chart.series_count() > 0) {
@@ -337,31 +457,26 @@ ChartLayout layout_chart(const Chart& chart, QSizeF size)
     if (!chart.value_axis_automatic()) {
         vmin = chart.value_axis_min();
         vmax = chart.value_axis_max();
-    }
-    if (vmin == vmax) {
-        const double pad = vmin == 0 ? 1 : std::fabs(vmin) * 0.1;
-        vmin -= pad;
-        vmax += pad;
-        if (vmin > 0 && vmin - pad < 0) vmin = 0;
+    } else {
+        widen_value_range(vmin, vmax);
     }
     {
         const double axis_len = l.horizontal ? rest.width() : rest.height();
-        const int target = std::clamp(static_cast<int>(axis_len / 50), 2, 10);
-        const long double step = nice_step(static_cast<long double>(vmax) - vmin, target);
-        const long double lo = std::floor(vmin / step) * step;
-        const long double hi = std::ceil(vmax / step) * step;
-        if (std::isfinite(static_cast<double>(lo)) && std::isfinite(static_cast<double>(hi)) && hi > lo) {
-            vmin = static_cast<double>(lo);
-            vmax = static_cast<double>(hi);
+        int target = std::clamp(static_cast<int>(axis_len / 50), 2, 10);
+        ValueTicks ticks = value_ticks(vmin, vmax, target);
+        // Along a horizontal value axis the labels must also fit side by side: fewer ticks
+        // while the widest label would not fit between two of them (the plot ends up somewhat
+        // shorter than this first estimate of its length, hence the allowance).
+        while (l.horizontal && target > 1 && ticks.ticks.size() > 1) {
+            double widest = 0;
+            for (double t : ticks.ticks)
+                widest = std::max(widest, text_width(lfm, value_text(t)));
+            if (axis_len * 0.7 / static_cast<double>(ticks.ticks.size() - 1) >= widest + 8) break;
+            ticks = value_ticks(vmin, vmax, --target);
         }
-        l.value_min = vmin;
-        l.value_max = vmax;
-        const long double k0 = std::ceil(vmin / step);
-        for (int k = 0; k <= 100; ++k) {
-            const long double t = (k0 + k) * step;
-            if (t > static_cast<long double>(vmax) + step * 1e-9L) break;
-            l.value_ticks.push_back(static_cast<double>(t));
-        }
+        l.value_min = ticks.min;
+        l.value_max = ticks.max;
+        l.value_ticks = ticks.ticks;
     }
 
     // Room for the axis titles and labels.
@@ -390,7 +505,7 @@ ChartLayout layout_chart(const Chart& chart, QSizeF size)
     const bool use_labels = cat_series && cat_series->has_labels();
     std::vector<double> value_texts_w;
     double value_label_extent = 0;  // width (vertical value axis) of the widest tick text
-    for (double t : l.value_ticks) value_label_extent = std::max(value_label_extent, text_width(lfm, detail::general_text(t)));
+    for (double t : l.value_ticks) value_label_extent = std::max(value_label_extent, text_width(lfm, value_text(t)));
     double category_label_extent = 0;
     if (l.horizontal) {
         if (use_labels) {
@@ -563,8 +678,10 @@ ChartLayout layout_chart(const Chart& chart, QSizeF size)
                 lo = -kSlot / 2 + part * bi;
                 hi = lo + part;
             }
-            const double w0 = g.band_front + band_depth * 0.1;
-            const double w1 = g.band_back - band_depth * 0.1;
+            // The front face stands at the front of the band, so that in the front band it
+            // meets the value axis at the bar's value; the box stops short of the back wall.
+            const double w0 = g.band_front;
+            const double w1 = g.band_back - band_depth * 0.2;
             for (std::size_t i = 0; i < pts.size(); ++i) {
                 BarGeometry b;
                 b.point = static_cast<int>(i);
@@ -583,6 +700,7 @@ ChartLayout layout_chart(const Chart& chart, QSizeF size)
                 const QPolygonF front{{pr.map(box.u0, box.v0, box.w0), pr.map(box.u1, box.v0, box.w0),
                                        pr.map(box.u1, box.v1, box.w0), pr.map(box.u0, box.v1, box.w0)}};
                 b.front = front.boundingRect();
+                b.outlined = (l.horizontal ? b.front.height() : b.front.width()) >= kOutlinedBarThickness;
                 b.nearness = ((box.u0 + box.u1) * view.u + (box.v0 + box.v1) * view.v + (box.w0 + box.w1) * view.w) / 2;
                 if (l.three_d) {
                     b.faces = detail::box_faces(pr, view, box);
@@ -618,6 +736,10 @@ ChartLayout layout_chart(const Chart& chart, QSizeF size)
                                                          g.positions[i + 1], map_uv(pts[i + 1].x, ext[i + 1].base, w)}});
                 }
             const bool markers = ser.kind() == SeriesKind::Point || (ser.kind() == SeriesKind::Line && ser.pointer_visible());
+            if (!markers && !area)
+                for (std::size_t i = 0; i < pts.size(); ++i)
+                    if (g.valid[i] && (i == 0 || !g.valid[i - 1]) && (i + 1 == pts.size() || !g.valid[i + 1]))
+                        g.lone_points.push_back(i);
             if (markers) {
                 const double limit = std::min(kMaxThickness, 2 * (cw + ch));
                 g.marker_half_width = std::min<double>(ser.pointer_width(), limit);
@@ -673,8 +795,21 @@ ChartLayout layout_chart(const Chart& chart, QSizeF size)
     {
         double edge = 0;
         if (use_labels) {
-            for (const ChartPoint& p : cat_series->points())
-                if (finite(p.x)) place(l.category_labels, category_anchor(p.x), p.label, l.horizontal, edge);
+            const auto& pts = cat_series->points();
+            // The room a label needs along the axis, from the widest of the first labels and the
+            // last (years and ages grow in width only at their end).
+            double needed = lh + 1;
+            if (!l.horizontal) {
+                double widest = 0;
+                const std::size_t n = std::min<std::size_t>(pts.size(), 2000);
+                for (std::size_t i = 0; i < n; ++i) widest = std::max(widest, text_width(lfm, pts[i].label));
+                if (!pts.empty()) widest = std::max(widest, text_width(lfm, pts.back().label));
+                needed = widest + 4;
+            }
+            const QPointF d = category_anchor(cmin + 1) - category_anchor(cmin);
+            const double unit = l.horizontal ? std::fabs(d.y()) : std::fabs(d.x());
+            for (std::size_t i : category_labels_to_draw(pts, unit, needed))
+                place(l.category_labels, category_anchor(pts[i].x), pts[i].label, l.horizontal, edge);
         } else if (any_point) {
             const double axis_len = l.horizontal ? l.model_height : l.model_width;
             const int target = std::clamp(static_cast<int>(axis_len / 60), 1, 20);
@@ -692,7 +827,7 @@ ChartLayout layout_chart(const Chart& chart, QSizeF size)
     {
         double edge = 0;
         for (double t : l.value_ticks)
-            place(l.value_labels, value_anchor(t), detail::general_text(t), !l.horizontal, edge);
+            place(l.value_labels, value_anchor(t), value_text(t), !l.horizontal, edge);
     }
     return l;
 }

@@ -36,7 +36,14 @@ struct BarGeometry {
     QColor colour;
     bool hidden = false;          // zero height or an invisible value: nothing drawn
     double nearness = 0;          // larger is nearer the viewer: the painter draws far boxes first
+    // Drawn with a black outline; a bar thinner than kOutlinedBarThickness across its category
+    // is drawn without one, so that many thin bars do not merge into a dark mass.
+    bool outlined = true;
 };
+
+inline constexpr double kOutlinedBarThickness = 4;
+
+inline constexpr double kLonePointHalfSize = 3;
 
 struct MarkGeometry {
     QPointF anchor;  // the point or the bar's end
@@ -59,6 +66,10 @@ struct SeriesGeometry {
     std::vector<MarkGeometry> marks;
     double marker_half_width = 0;   // drawn marker half sizes (clamped to the chart's size)
     double marker_half_height = 0;
+    // Line and fast line without markers: the valid points with no valid neighbour (a series of
+    // one point, or a point between two gaps), which no segment shows; each is drawn as a
+    // marker of half size kLonePointHalfSize in the point's colour.
+    std::vector<std::size_t> lone_points;
     double nearness = 0;            // of the band's centre; larger is nearer the viewer
 };
 

@@ -1,5 +1,7 @@
 #include "platform/chart/chart_output.h"
 
+#include <algorithm>
+
 #include <QImageWriter>
 #include <QPageLayout>
 #include <QPainter>
@@ -75,6 +77,24 @@ std::string print_failure(const QPrinter& printer)
 
 }  // namespace
 
+PrintPlacement print_placement(QSize size, const QRectF& page, int dpi)
+{
+    PrintPlacement p;
+    if (size.width() <= 0 || size.height() <= 0 || !(page.width() > 0) || !(page.height() > 0) || dpi <= 0) return p;
+    QSizeF layout(size);
+    double s = std::min(page.width() / layout.width(), page.height() / layout.height());
+    const double least = dpi / 96.0;  // one chart pixel printed as 1/96 inch
+    if (s < least) {
+        layout *= s / least;
+        s = least;
+    }
+    p.layout_size = layout;
+    p.scale = s;
+    // The paint rectangle's own origin is the painter's origin on a printer.
+    p.offset = QPointF((page.width() - layout.width() * s) / 2, (page.height() - layout.height() * s) / 2);
+    return p;
+}
+
 void print_chart_landscape(const Chart& chart, QSize size, QPrinter& printer)
 {
     OrientationRestorer restore(printer);
@@ -82,16 +102,12 @@ void print_chart_landscape(const Chart& chart, QSize size, QPrinter& printer)
     QPainter painter;
     if (!painter.begin(&printer))
         throw ChartError(print_failure(printer));
-    if (size.width() > 0 && size.height() > 0) {
-        const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-        const double sx = page.width() / size.width();
-        const double sy = page.height() / size.height();
-        const double s = sx < sy ? sx : sy;
-        if (s > 0) {
-            painter.translate((page.width() - size.width() * s) / 2, (page.height() - size.height() * s) / 2);
-            painter.scale(s, s);
-            paint_chart(painter, chart, QSizeF(size));
-        }
+    const PrintPlacement place =
+        print_placement(size, printer.pageLayout().paintRectPixels(printer.resolution()), printer.resolution());
+    if (place.scale > 0) {
+        painter.translate(place.offset);
+        painter.scale(place.scale, place.scale);
+        paint_chart(painter, chart, place.layout_size);
     }
     if (!painter.end()) throw ChartError(print_failure(printer));
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Images, BMP files and printouts of a chart.
 #include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
 #include <QSize>
 #include <QString>
 
@@ -20,8 +23,20 @@ QImage render_chart(const Chart& chart, QSize size);
 // created or written) raises ChartError "Cannot create file <path>".
 void save_chart_bmp(const Chart& chart, QSize size, const QString& path);
 
-// Prints the chart as one landscape document on `printer`, scaled to the page with its aspect
-// ratio kept. The printer's earlier orientation is restored afterwards, also on failure; a
+// How a chart of `size` pixels goes onto a page whose printable area is `page` (in device
+// pixels at `dpi`): the chart is laid out at `layout_size` and drawn scaled by `scale`, centred.
+// The chart keeps its aspect ratio and fills the page; when that would print its texts smaller
+// than their sizes (a chart pixel below 1/96 inch, so an 8-point label under 8 points), it is
+// laid out at the size that fits the page at 96 pixels per inch instead, so that every text
+// prints at least at its own size.
+struct PrintPlacement {
+    QSizeF layout_size;
+    double scale = 0;
+    QPointF offset;
+};
+PrintPlacement print_placement(QSize size, const QRectF& page, int dpi);
+
+// Prints the chart as one landscape document on `printer`, placed by print_placement. The printer's earlier orientation is restored afterwards, also on failure; a
 // printer that cannot start the job raises ChartError "Cannot create file <file>" when it prints
 // into a file, else "Cannot print to <printer>".
 void print_chart_landscape(const Chart& chart, QSize size, QPrinter& printer);

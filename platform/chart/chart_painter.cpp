@@ -38,8 +38,11 @@ void draw_wall(QPainter& p, const WallGeometry& g)
     for (const QPolygonF& f : g.faces) p.drawPolygon(f);
 }
 
-void draw_faces(QPainter& p, const std::vector<QPolygonF>& faces, const QColor& colour)
+void draw_faces(QPainter& p, const BarGeometry& b)
 {
+    p.setPen(b.outlined ? QPen(kOutline, 0) : QPen(Qt::NoPen));
+    const std::vector<QPolygonF>& faces = b.faces;
+    const QColor& colour = b.colour;
     for (std::size_t k = 0; k < faces.size(); ++k) {
         const bool front = k + 1 == faces.size();
         p.setBrush(front ? colour : colour.darker(130));
@@ -144,9 +147,8 @@ void draw_series(QPainter& p, const Chart& chart, const ChartLayout& l, const Se
     const Projection& pr = l.projection;
     p.setRenderHint(QPainter::Antialiasing, false);
     if (s.is_bar()) {
-        p.setPen(QPen(kOutline, 0));
         for (const BarGeometry& b : g.bars)
-            if (!b.hidden) draw_faces(p, b.faces, b.colour);
+            if (!b.hidden) draw_faces(p, b);
         return;
     }
     const std::size_t n = g.positions.size();
@@ -201,6 +203,10 @@ void draw_series(QPainter& p, const Chart& chart, const ChartLayout& l, const Se
         break;
     default:
         break;
+    }
+    for (std::size_t i : g.lone_points) {
+        const QColor c = s.drawn_colour(static_cast<int>(i));
+        draw_marker(p, g.positions[i], kLonePointHalfSize, kLonePointHalfSize, psRectangle, c);
     }
     if (g.marker_half_width > 0 && g.marker_half_height > 0) {
         const double hw = g.marker_half_width, hh = g.marker_half_height;
@@ -309,8 +315,7 @@ void paint_chart(QPainter& p, const Chart& chart, const ChartLayout& l)
         p.setRenderHint(QPainter::Antialiasing, false);
         for (const Item& it : items) {
             if (it.bar) {
-                p.setPen(QPen(kOutline, 0));
-                draw_faces(p, it.bar->faces, it.bar->colour);
+                draw_faces(p, *it.bar);
             } else {
                 draw_series(p, chart, l, *it.series);
             }
