@@ -278,7 +278,7 @@ void TGraph::add_pyramid_year(const PyramidSource& source, int year_index)
 {
     add_pyramid_ages({chart().series(0), chart().series(1)}, source.age_group_count(),
                      [&](int x) { return source.male_share(x, year_index); },
-                     [&](int x) { return source.female_share(x, year_index); });
+                     [&](int x) { return source.female_share(x, year_index); }, LastAge::Open);
 }
 
 void TGraph::Button1Click()

@@ -27,14 +27,22 @@ PyramidSeries add_pyramid_series(chart::Chart& c)
 {
     chart::Series& male = add_sex(c, QStringLiteral("男性"), male_colour);
     chart::Series& female = add_sex(c, QStringLiteral("女性"), female_colour);
+    c.set_value_labels_magnitude(true);
     return {male, female};
 }
 
+QString pyramid_age_label(int x, int ages, LastAge last)
+{
+    QString label = QString::number(x);
+    if (last == LastAge::Open && x == ages - 1) label += QLatin1Char('+');
+    return label;
+}
+
 void add_pyramid_ages(const PyramidSeries& s, int ages, const std::function<double(int age)>& male_share,
-                      const std::function<double(int age)>& female_share)
+                      const std::function<double(int age)>& female_share, LastAge last)
 {
     for (int x = 0; x < ages; ++x) {
-        const QString label = QString::number(x);
+        const QString label = pyramid_age_label(x, ages, last);
         s.male.add(male_share(x), label, male_colour);
         s.female.add(female_share(x), label, female_colour);
     }

@@ -29,7 +29,7 @@ double share(const std::vector<std::vector<double>>* a, int x, int j)
 void fill_pyramid_year(const charts::PyramidSeries& s, const PyramidData& d, int j)
 {
     charts::add_pyramid_ages(s, d.age_count, [&](int x) { return share(d.male, x, j); },
-                             [&](int x) { return share(d.female, x, j); });
+                             [&](int x) { return share(d.female, x, j); }, charts::LastAge::Open);
 }
 
 }  // namespace

@@ -461,9 +461,10 @@ TEST_F(PyramidTest, SetUpBeforeEitherButton)
         EXPECT_FALSE(s.marks_visible());
         ASSERT_EQ(s.count(), 2);
         EXPECT_EQ(s.point(0).label, "0");
-        EXPECT_EQ(s.point(1).label, "1");
+        EXPECT_EQ(s.point(1).label, "1+");  // the open last age of the projection
         EXPECT_EQ(s.drawn_colour(1), expect[i].colour);
     }
+    EXPECT_TRUE(c.value_labels_magnitude());
 }
 
 TEST_F(PyramidTest, OneYearBackStepsFromTheLastYearAndWraps)

@@ -139,7 +139,11 @@ TEST(PyramidAnimation, StepsThroughTheYearsThenHoldsTheLast)
     EXPECT_EQ(rec.frames[1].title, "2002 年龄结构金字塔");
     ASSERT_EQ(rec.frames[0].series.size(), 2u);
     EXPECT_EQ(rec.frames[0].series[0][1].value, -0.3);  // male age 1, year 0
-    EXPECT_EQ(rec.frames[0].series[0][1].label, "1");
+    // ages label the rows; the last age of a projection is open ("1+" of two ages, as "80+" of 81)
+    EXPECT_EQ(rec.frames[0].series[0][0].label, "0");
+    EXPECT_EQ(rec.frames[0].series[0][1].label, "1+");
+    EXPECT_EQ(rec.frames[0].series[1][1].label, "1+");
+    EXPECT_TRUE(w.chart.value_labels_magnitude());
     EXPECT_EQ(rec.frames[1].series[1][0].value, 0.2);   // female age 0, year 1
     EXPECT_EQ(rec.frames[0].colours[0][0], blue);
     EXPECT_EQ(rec.frames[0].colours[1][0], red);
