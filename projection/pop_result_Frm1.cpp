@@ -5,6 +5,7 @@
 
 #include "platform/ui/field_list.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/inform.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/windows.h"
 #include "projection/Single_Region_frm1.h"
@@ -12,6 +13,7 @@
 #include "projection/pop_data_resultFrm1.h"
 #include "projection/projection_links.h"
 #include "projection/result_charts.h"
+#include "projection/result_request.h"
 #include "ui_pop_result_Frm1.h"
 
 namespace vantelo {
@@ -122,13 +124,15 @@ void Tpop_result_Form1::RadioButton15Click()
 
 void Tpop_result_Form1::BitBtn2Click()
 {
-    set_pyramid_year_cursor(projection_workspace().proj_year_count);
-    // While no entry is chosen the request is the total population under the box's text.
-    const int k = ui::chosen_entry(ui_->ComboBox1, selected_);
-    const QString title = ui_->ComboBox1->currentText();
-    if (ui_->RadioButton12->isChecked()) show_text(k, title);
-    if (ui_->RadioButton1->isChecked()) show_chart(k, title, false);
-    if (ui_->RadioButton15->isChecked()) show_chart(k, title, true);
+    ui::informing(this, [&] {
+        // Text that names no indicator is refused before anything changes.
+        const int k = requested_indicator(ui_->ComboBox1, selected_);
+        set_pyramid_year_cursor(projection_workspace().proj_year_count);
+        const QString title = ui_->ComboBox1->currentText();
+        if (ui_->RadioButton12->isChecked()) show_text(k, title);
+        if (ui_->RadioButton1->isChecked()) show_chart(k, title, false);
+        if (ui_->RadioButton15->isChecked()) show_chart(k, title, true);
+    });
 }
 
 void Tpop_result_Form1::show_text(int k, const QString& title)
@@ -151,7 +155,7 @@ void Tpop_result_Form1::show_chart(int k, const QString& title, bool bars)
         pyramid_animation(new_chart_window(this), d);
         return;
     }
-    if (!charted_as_series(k)) return;
+    if (!charted_as_series(k)) refuse_chart(title);
     YearSeries s;
     s.year_count = v.year_count;
     s.base_year = v.base_year;

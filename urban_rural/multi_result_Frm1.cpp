@@ -2,16 +2,17 @@
 
 #include <QLineEdit>
 #include <QScreen>
-#include <QSignalBlocker>
 
 #include "platform/ui/field_list.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/inform.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/windows.h"
 #include "projection/engine/workspace.h"
 #include "projection/pop_data_resultFrm1.h"
 #include "projection/projection_links.h"
 #include "projection/result_charts.h"
+#include "projection/result_request.h"
 #include "ui_multi_result_Frm1.h"
 #include "urban_rural/engine/urban_workspace.h"
 #include "urban_rural/multi_pop_Frm1.h"
@@ -53,14 +54,9 @@ Tmulti_result_Frm::Tmulti_result_Frm(QWidget* parent) : QDialog(parent), ui_(std
 
     // The list shows its initial text with no entry chosen; typed text is never added to it.
     QComboBox* box = ui_->ComboBox1;
-    {
-        QSignalBlocker block(box);
-        for (const auto& e : multi_indicator_entries()) box->addItem(QString::fromStdString(e));
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->setCompleter(nullptr);
-        box->setCurrentIndex(-1);
-        box->setEditText(QString::fromStdString(multi_indicator_entries()[mi_total_pop]));
-    }
+    QStringList entries;
+    for (const auto& e : multi_indicator_entries()) entries << QString::fromStdString(e);
+    ui::fill_list(box, entries, QString::fromStdString(multi_indicator_entries()[mi_total_pop]));
     connect(box, &QComboBox::activated, this, [this](int index) { selected_ = index; });
     connect(box->lineEdit(), &QLineEdit::textEdited, this, [this](const QString&) { selected_ = -1; });
 
@@ -85,12 +81,14 @@ QPushButton* Tmulti_result_Frm::BitBtn1() const { return ui_->BitBtn1; }
 
 void Tmulti_result_Frm::BitBtn2Click()
 {
-    // While no entry is chosen the request is the total population under the box's text.
-    const int k = ui::chosen_entry(ui_->ComboBox1, selected_);
-    const QString title = ui_->ComboBox1->currentText();
-    if (ui_->RadioButton12->isChecked()) show_text(k, title);
-    if (ui_->RadioButton1->isChecked()) show_chart(k, title, false);
-    if (ui_->RadioButton15->isChecked()) show_chart(k, title, true);
+    ui::informing(this, [&] {
+        // Text that names no indicator is refused before anything changes.
+        const int k = requested_indicator(ui_->ComboBox1, selected_);
+        const QString title = ui_->ComboBox1->currentText();
+        if (ui_->RadioButton12->isChecked()) show_text(k, title);
+        if (ui_->RadioButton1->isChecked()) show_chart(k, title, false);
+        if (ui_->RadioButton15->isChecked()) show_chart(k, title, true);
+    });
 }
 
 void Tmulti_result_Frm::show_text(int k, const QString& title)

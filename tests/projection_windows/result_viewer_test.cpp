@@ -86,19 +86,38 @@ TEST(ResultViewer, StartsWithTheTotalTextAndNoEntryChosen)
     EXPECT_EQ(charts::pyramid_year_cursor, 2);
 }
 
-TEST(ResultViewer, TypedTextHeadsATotalPopulationReport)
+TEST(ResultViewer, TypedTextIsAnEntryOrRefused)
 {
     ViewerFixture f;
+    const auto type = [&](const QString& text) {
+        f.box()->lineEdit()->setText(text);
+        emit f.box()->lineEdit()->textEdited(text);
+    };
     f.choose(15);
-    // the user types into the box
-    f.box()->lineEdit()->setText("出生人数x");
-    emit f.box()->lineEdit()->textEdited("出生人数x");
+    charts::pyramid_year_cursor = 7;
+    // text that names no entry: a message naming it, no window in any mode, nothing changed
+    type("生率");
     EXPECT_EQ(f.viewer.selected_indicator(), -1);
     EXPECT_EQ(f.box()->count(), 45);  // typed text is never added
+    charts::TGraph* before = charts::Graph;
+    for (QRadioButton* mode : {f.viewer.RadioButton12(), f.viewer.RadioButton1(), f.viewer.RadioButton15()}) {
+        mode->click();
+        f.show_button();
+    }
+    EXPECT_TRUE(f.reports.empty());
+    EXPECT_EQ(charts::Graph, before);
+    EXPECT_EQ(charts::pyramid_year_cursor, 7);
+    ASSERT_EQ(f.services.messages.size(), 3u);
+    EXPECT_EQ(f.services.messages[0].kind, ui::ScriptedServices::Message::Information);
+    EXPECT_EQ(f.services.messages[0].text, "“生率”不是列表中的指标：请从列表中选择一项指标。");
+
+    // the exact text of an entry is that entry
+    f.viewer.RadioButton12()->click();
+    type("出生人数");
     f.show_button();
     ASSERT_EQ(f.reports.size(), 1u);
-    EXPECT_EQ(f.reports[0][1], "出生人数x");
-    EXPECT_EQ(f.reports[0][2], "2001    166362");
+    EXPECT_EQ(f.reports[0], (Lines{"", "出生人数", "2001    2", "2002    4"}));
+    EXPECT_EQ(f.services.messages.size(), 3u);
 }
 
 TEST(ResultViewer, ChosenEntriesGiveTheirReports)
@@ -146,14 +165,20 @@ TEST(ResultViewer, ChartModesOpenChildWindows)
     EXPECT_EQ(bars->chart().title_lines().join(""), "出生人数");
     EXPECT_EQ(f.services.pauses, (std::vector<int>{400, 400}));
 
-    // indicators 32 to 35 draw nothing and leave the newest chart window as it was
-    f.viewer.RadioButton1()->click();
-    for (int k = 32; k <= 35; ++k) {
-        f.choose(k);
-        f.show_button();
-    }
+    // indicators without a chart say so, draw nothing and leave the newest chart window as it was
+    QStringList refused;
+    for (QRadioButton* mode : {f.viewer.RadioButton1(), f.viewer.RadioButton15()})
+        for (int k : {32, 33, 34, 35, 40, 44}) {
+            mode->click();
+            f.choose(k);
+            f.show_button();
+            refused << QStringLiteral("指标“%1”没有图形，可以用“数据显示”显示。").arg(f.box()->itemText(k));
+        }
+    EXPECT_EQ(f.services.message_texts(), refused);
+    EXPECT_EQ(f.services.messages.front().kind, ui::ScriptedServices::Message::Information);
     EXPECT_EQ(charts::Graph, bars);
     EXPECT_EQ(f.services.pauses.size(), 2u);
+    f.services.messages.clear();
 
     // the age structure is a pyramid in both chart modes
     f.choose(21);

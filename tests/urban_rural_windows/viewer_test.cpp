@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -195,7 +196,40 @@ TEST(UrbanViewer, PyramidsStepThroughTheYearsWithoutABlank)
         EXPECT_FALSE(g->chart().view3d());
         EXPECT_EQ(charts::pyramid_year_cursor, 5);
         EXPECT_TRUE(f.reports.empty());
+        // the rows are the ages, the last the open group; both sides read as magnitudes
+        EXPECT_EQ(g->chart().series(0).point(0).label, "0");
+        EXPECT_EQ(g->chart().series(1).point(2).label, "2+");
+        EXPECT_TRUE(g->chart().value_labels_magnitude());
     }
+}
+
+TEST(UrbanViewer, TypedTextIsAnEntryOrRefused)
+{
+    ViewerFixture f;
+    QLineEdit* edit = f.viewer.ComboBox1()->lineEdit();
+    const auto type = [&](const QString& text) {
+        edit->setText(text);
+        emit edit->textEdited(text);
+    };
+    charts::Graph = nullptr;
+    type("老年人口");
+    for (QRadioButton* mode : {f.viewer.RadioButton12(), f.viewer.RadioButton1(), f.viewer.RadioButton15()}) {
+        mode->setChecked(true);
+        f.show_button();
+    }
+    EXPECT_TRUE(f.reports.empty());
+    EXPECT_EQ(charts::Graph, nullptr);
+    EXPECT_EQ(f.services.message_texts(),
+              QStringList(3, QStringLiteral("“老年人口”不是列表中的指标：请从列表中选择一项指标。")));
+    f.viewer.RadioButton12()->setChecked(true);
+    type("老年人口数");  // entry 5 typed in full
+    f.show_button();
+    ASSERT_EQ(f.reports.size(), 1u);
+    EXPECT_EQ(f.reports[0].at(1), "老年人口数");
+    f.choose(5);
+    f.show_button();
+    ASSERT_EQ(f.reports.size(), 2u);
+    EXPECT_EQ(f.reports[1], f.reports[0]);
 }
 
 TEST(UrbanViewer, BarsAndLinesOfAWholeRegionSeries)
