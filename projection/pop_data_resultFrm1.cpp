@@ -1,11 +1,13 @@
 #include "projection/pop_data_resultFrm1.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QTextEdit>
 
 #include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/windows.h"
+#include "projection/engine/text_numbers.h"
 #include "projection/rtf_writer.h"
 #include "ui_pop_data_resultFrm1.h"
 
@@ -47,6 +49,8 @@ Tpop_data_resultForm1::Tpop_data_resultForm1(QWidget* parent)
     ui_->RichEdit1->document()->setDefaultFont(f);
     adjustSize();
     ui::centre_on_screen(this);
+    SaveDialog1.filter = QStringLiteral("RTF 文档|*.rtf|文本文件|*.txt");
+    SaveDialog1.filter_index = 1;
     ui::connect_guarded(ui_->Button1, &QPushButton::clicked, this, &Tpop_data_resultForm1::Button1Click);
     ui::connect_guarded(ui_->Button2, &QPushButton::clicked, this, &Tpop_data_resultForm1::Button2Click);
 }
@@ -89,8 +93,16 @@ std::vector<std::string> Tpop_data_resultForm1::lines() const
 void Tpop_data_resultForm1::Button1Click()
 {
     if (!ui::services().save_dialog(this, SaveDialog1) || SaveDialog1.file_name.isEmpty()) return;
+    // A name without an extension takes the one of the type chosen in the dialog.
+    if (QFileInfo(SaveDialog1.file_name).suffix().isEmpty())
+        SaveDialog1.file_name += SaveDialog1.filter_index == text_filter_index ? QStringLiteral(".txt") : QStringLiteral(".rtf");
+    const std::string path = SaveDialog1.file_name.toStdString();
+    if (SaveDialog1.file_name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) {
+        projection::write_text_lines(path, lines());
+        return;
+    }
     const QFont& f = ui_->RichEdit1->font();
-    projection::write_rtf_file(SaveDialog1.file_name.toStdString(), lines(), f.families().value(0, f.family()).toStdString());
+    projection::write_rtf_file(path, lines(), f.families().value(0, f.family()).toStdString());
 }
 
 void Tpop_data_resultForm1::Button2Click() { done(QDialog::Rejected); }

@@ -1,6 +1,8 @@
 #pragma once
-// The text report window: a report of text lines in an editable rich-text box, saved as a
-// Rich Text Format document by 存盘 and closed by 取消. The result viewers create one per text
+// The text report window: a report of text lines in an editable rich-text box, saved by 存盘
+// and closed by 取消. The save dialog offers RTF and text: a name ending in ".txt" receives the
+// lines as plain UTF-8 text, each ended by CR LF; any other name a Rich Text Format document; a
+// name without an extension takes the chosen type's. Either file is replaced whole or not at all. The result viewers create one per text
 // request, fill its lines and show it modally.
 #include <QDialog>
 #include <memory>
@@ -32,6 +34,7 @@ public:
 
     QTextEdit* RichEdit1() const;
     ui::FileDialogState SaveDialog1;
+    static constexpr int text_filter_index = 2;  // "文本文件|*.txt" in SaveDialog1's filter
 
     void Button1Click();  // 存盘
     void Button2Click();  // 取消

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QApplication>
 #include <QPushButton>
 #include <QTextCursor>
@@ -9,8 +11,10 @@
 #include <sstream>
 #include "tests/common/temp_dir.h"
 
+#include "platform/db/atomic_file.h"
 #include "platform/ui/scripted_services.h"
 #include "projection/pop_data_resultFrm1.h"
+#include "projection/rtf_writer.h"
 #include "../projection_reports/rtf_reader.h"
 
 using namespace vantelo;
@@ -70,8 +74,8 @@ TEST(TextReportWindow, SaveWritesRtfOfTheCurrentTextAndACancelWritesNothing)
     save->click();
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 
-    // a name ending in .txt still gets RTF
-    auto file = dir.path() / "report.txt";
+    // a name ending in .rtf gets RTF
+    auto file = dir.path() / "report.rtf";
     s.save_answers.push_back(QString::fromStdString(file.string()));
     save->click();
     EXPECT_EQ(text_of(file), u"\n总人口数\n2001    166362\n");
@@ -91,6 +95,77 @@ TEST(TextReportWindow, SaveWritesRtfOfTheCurrentTextAndACancelWritesNothing)
     EXPECT_EQ(s.save_dialogs, 4);
     EXPECT_TRUE(s.messages.empty());
     EXPECT_EQ(w.result(), 0);  // 存盘 does not close the window
+}
+
+TEST(TextReportWindow, SaveDialogOffersRtfAndText)
+{
+    ui::ScopedScriptedServices s;
+    Tpop_data_resultForm1 w;
+    EXPECT_EQ(w.SaveDialog1.filter, "RTF 文档|*.rtf|文本文件|*.txt");
+    EXPECT_EQ(w.SaveDialog1.filter_index, 1);
+    EXPECT_EQ(w.SaveDialog1.filter.split('|').value(2 * Tpop_data_resultForm1::text_filter_index - 1), "*.txt");
+}
+
+TEST(TextReportWindow, TxtNameGetsTheLinesAsUtf8TextWithCrLf)
+{
+    TempDir dir;
+    ui::ScopedScriptedServices s;
+    Tpop_data_resultForm1 w;
+    w.set_lines({"", "总人口数", "2001    166362"});
+    auto* save = w.findChild<QPushButton*>("Button1");
+    const auto file = dir.path() / "report.TXT";  // the extension in any case
+    s.save_answers.push_back(QString::fromStdString(file.string()));
+    save->click();
+    EXPECT_TRUE(s.messages.empty());
+    EXPECT_EQ(slurp(file), "\r\n\xe6\x80\xbb\xe4\xba\xba\xe5\x8f\xa3\xe6\x95\xb0\r\n2001    166362\r\n");
+
+    // The same lines under an .rtf name: the document the RTF writer makes of them, as before.
+    const auto rtf = dir.path() / "report.rtf";
+    s.save_answers.push_back(QString::fromStdString(rtf.string()));
+    save->click();
+    const QFont& f = w.RichEdit1()->font();
+    EXPECT_EQ(slurp(rtf), projection::rtf_document(w.lines(), f.families().value(0, f.family()).toStdString()));
+    EXPECT_EQ(slurp(rtf).rfind("{\\rtf1", 0), 0u);
+}
+
+TEST(TextReportWindow, ANameWithoutExtensionTakesTheChosenType)
+{
+    TempDir dir;
+    ui::ScopedScriptedServices s;
+    Tpop_data_resultForm1 w;
+    w.set_lines({"a"});
+    auto* save = w.findChild<QPushButton*>("Button1");
+
+    w.SaveDialog1.filter_index = Tpop_data_resultForm1::text_filter_index;  // the user picks 文本文件
+    s.save_answers.push_back(QString::fromStdString((dir.path() / "plain").string()));
+    save->click();
+    EXPECT_EQ(slurp(dir.path() / "plain.txt"), "a\r\n");
+    EXPECT_EQ(w.SaveDialog1.file_name, QString::fromStdString((dir.path() / "plain.txt").string()));
+
+    w.SaveDialog1.filter_index = 1;
+    s.save_answers.push_back(QString::fromStdString((dir.path() / "rich").string()));
+    save->click();
+    EXPECT_EQ(text_of(dir.path() / "rich.rtf"), u"a\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "rich"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "plain"));
+}
+
+TEST(TextReportWindow, ATextFileThatCannotBeWrittenLeavesTheOldOne)
+{
+    TempDir dir;
+    ui::ScopedScriptedServices s;
+    Tpop_data_resultForm1 w;
+    w.set_lines({"new"});
+    const auto file = dir.path() / "old.txt";
+    { std::ofstream(file, std::ios::binary) << "old\r\n"; }
+    db::set_write_fault_hook([](const char* call) { return std::string(call) == "fsync" ? EIO : 0; });
+    s.save_answers.push_back(QString::fromStdString(file.string()));
+    w.findChild<QPushButton*>("Button1")->click();
+    db::set_write_fault_hook({});
+    ASSERT_EQ(s.messages.size(), 1u);
+    EXPECT_EQ(s.messages[0].kind, ui::ScriptedServices::Message::Error);
+    EXPECT_EQ(slurp(file), "old\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary left
 }
 
 TEST(TextReportWindow, AnEmptyReportIsADocumentWithoutText)
