@@ -1,5 +1,7 @@
 #include "charts/View_3D_frm1.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
@@ -7,6 +9,8 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include "platform/chart/color.h"
@@ -70,13 +74,12 @@ TView_3d_frm::TView_3d_frm(vantelo::chart::ChartWidget* chart, QWidget* parent)
     Shape4 = ui_->Shape4;
     Shape5 = ui_->Shape5;
 
-    // Design colours of the sample shapes: yellow, white, white, silver, navy.
-    fill_shape(Shape1, color_from_bgr(0x00FFFF));
-    fill_shape(Shape2, color_from_bgr(0xFFFFFF));
-    fill_shape(Shape3, color_from_bgr(0xFFFFFF));
-    fill_shape(Shape4, color_from_bgr(0xC0C0C0));
-    fill_shape(Shape5, color_from_bgr(0x800000));
     ColorDialog1.color = color_from_bgr(0x000000);
+    // Every tab of the wall pages shows whole at the dialog's fixed size.
+    ui_->PageControl2->tabBar()->setUsesScrollButtons(false);
+    ui_->PageControl2->tabBar()->setElideMode(Qt::ElideNone);
+    ui_->PageControl2->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
+    if (chart_) start_from_chart(chart_->chart());
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
     connect_guarded(ui_->BitBtn3, &QPushButton::clicked, this, &TView_3d_frm::BitBtn3Click);
@@ -118,6 +121,43 @@ TView_3d_frm::TView_3d_frm(vantelo::chart::ChartWidget* chart, QWidget* parent)
 }
 
 TView_3d_frm::~TView_3d_frm() = default;
+
+// The controls show what the chart has: the bars their setting (within the bar's range) and its
+// label the bar's position, the wall pages each wall's colour, thickness and transparency, the
+// form page the gradient's colours. The three size bars stay at 0: they step, not set.
+void TView_3d_frm::start_from_chart(const vantelo::chart::Chart& c)
+{
+    const auto set_bar = [](QScrollBar* bar, QLabel* label, int value) {
+        bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
+        label->setText(QString::number(bar->value()));
+    };
+    set_bar(ScrollBar1, Label7, c.rotation());
+    set_bar(ScrollBar2, Label8, c.elevation());
+    set_bar(ScrollBar3, Label11, c.horiz_offset());
+    set_bar(ScrollBar4, Label12, c.vert_offset());
+    set_bar(ScrollBar5, Label14, c.chart3d_percent());
+    CheckBox4->setChecked(c.orthogonal());
+    ScrollBar1->setEnabled(!c.orthogonal());
+    ScrollBar2->setEnabled(!c.orthogonal());
+    struct Page {
+        WallKind wall;
+        QFrame* shape;
+        QLineEdit* box;
+        QCheckBox* clear;
+    };
+    const Page pages[] = {{WallKind::Left, Shape1, Edit1, CheckBox1},
+                          {WallKind::Bottom, Shape2, Edit3, CheckBox2},
+                          {WallKind::Back, Shape3, Edit4, CheckBox3}};
+    for (int i = 0; i < 3; ++i) {
+        const vantelo::chart::Wall& w = c.wall(pages[i].wall);
+        fill_shape(pages[i].shape, w.colour);
+        pages[i].box->setText(QString::number(w.size));
+        pages[i].clear->setChecked(w.clear);
+        updown_[i] = std::clamp(w.size, 0, 100);
+    }
+    fill_shape(Shape4, c.gradient().start);
+    fill_shape(Shape5, c.gradient().end);
+}
 
 vantelo::chart::Chart& TView_3d_frm::chart()
 {
@@ -170,23 +210,26 @@ void TView_3d_frm::BitBtn3Click() { wall_colour(WallKind::Left, Shape1); }
 void TView_3d_frm::BitBtn6Click() { wall_colour(WallKind::Bottom, Shape2); }
 void TView_3d_frm::BitBtn9Click() { wall_colour(WallKind::Back, Shape3); }
 
-// The up-down moves between 0 and 100 in this dialog; each move steps the shared counter,
-// which the box shows and the wall takes as its thickness. A click that cannot move does
-// nothing.
+// The up-down moves between 0 and 100, starting at the wall's thickness; each move steps the
+// wall's thickness by one, which the box shows and the shared counter keeps as the size last
+// set. A click that cannot move does nothing.
 void TView_3d_frm::wall_size(int which, UDBtnType button, int& counter, QLineEdit* box, WallKind wall)
 {
+    auto& c = chart();
     int& pos = updown_[which];
+    int size = c.wall(wall).size;
     if (button == btNext) {
         if (pos >= 100) return;
         ++pos;
-        ++counter;
+        ++size;
     } else {
         if (pos <= 0) return;
         --pos;
-        --counter;
+        size = std::max(0, size - 1);
     }
-    box->setText(QString::number(counter));
-    chart().set_wall_size(wall, counter);
+    counter = size;
+    box->setText(QString::number(size));
+    c.set_wall_size(wall, size);
 }
 
 void TView_3d_frm::UpDown1Click(UDBtnType button) { wall_size(0, button, left_wall_size, Edit1, WallKind::Left); }

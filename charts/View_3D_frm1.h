@@ -2,7 +2,7 @@
 // The chart adjustment dialog: every control acts on its chart at once (3-D rotation,
 // elevation, offsets and depth, orthogonal projection, enlarging or reducing the plot, the
 // chart's size, the walls' colours, thicknesses and transparency, the gradient's colours).
-// Its controls start from the dialog's own design values, never from the chart.
+// Its controls start from the chart's current settings.
 #include <memory>
 
 #include <QColor>
@@ -26,7 +26,7 @@ class TView_3d_frm;
 namespace vantelo::charts {
 
 // Shared by every adjustment dialog for the life of the program: the wall thicknesses last
-// set and the colour last taken from a colour dialog.
+// set (in any dialog, on any chart) and the colour last taken from a colour dialog.
 extern int left_wall_size;
 extern int bottom_wall_size;
 extern int back_wall_size;
@@ -105,6 +105,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void start_from_chart(const vantelo::chart::Chart& c);
     void hook_scroll_bar(QScrollBar* bar, void (TView_3d_frm::*handler)(int));
     void wall_colour(vantelo::chart::WallKind wall, QFrame* shape);
     void wall_size(int which, UDBtnType button, int& counter, QLineEdit* box, vantelo::chart::WallKind wall);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -31,6 +32,7 @@ protected:
         left_wall_size = bottom_wall_size = back_wall_size = 0;
         chart_pick_color = Qt::black;
         graph.show();
+        graph.chart().set_orthogonal(false);  // as the right click leaves it
         dialog = new TView_3d_frm(graph.DBChart1, &graph);
         dialog->show();
     }
@@ -43,7 +45,7 @@ protected:
     TView_3d_frm* dialog = nullptr;
 };
 
-TEST_F(AdjustmentDialogTest, ShowsItsDesignValuesNotTheChart)
+TEST_F(AdjustmentDialogTest, StartsFromTheChartsSettings)
 {
     EXPECT_EQ(dialog->size(), QSize(293, 228));
     auto* pages = dialog->findChild<QTabWidget*>("PageControl1");
@@ -55,11 +57,12 @@ TEST_F(AdjustmentDialogTest, ShowsItsDesignValuesNotTheChart)
         int min, max, pos;
         const char* text;
     };
-    for (Bar b : {Bar{dialog->ScrollBar1, dialog->Label7, 270, 360, 360, "360"},
-                  Bar{dialog->ScrollBar2, dialog->Label8, 270, 360, 360, "360"},
+    // the chart window's design: rotation 331, elevation 353, depth 15; the size bars step from 0
+    for (Bar b : {Bar{dialog->ScrollBar1, dialog->Label7, 270, 360, 331, "331"},
+                  Bar{dialog->ScrollBar2, dialog->Label8, 270, 360, 353, "353"},
                   Bar{dialog->ScrollBar3, dialog->Label11, -100, 100, 0, "0"},
                   Bar{dialog->ScrollBar4, dialog->Label12, -100, 100, 0, "0"},
-                  Bar{dialog->ScrollBar5, dialog->Label14, 1, 100, 1, "100"},
+                  Bar{dialog->ScrollBar5, dialog->Label14, 1, 100, 15, "15"},
                   Bar{dialog->ScrollBar6, dialog->Label16, -1, 1, 0, "0"},
                   Bar{dialog->ScrollBar7, dialog->Label18, -1, 1, 0, "0"},
                   Bar{dialog->ScrollBar8, dialog->Label19, -1, 1, 0, "0"}}) {
@@ -69,18 +72,57 @@ TEST_F(AdjustmentDialogTest, ShowsItsDesignValuesNotTheChart)
         EXPECT_EQ(b.bar->value(), b.pos);
         EXPECT_EQ(b.label->text(), b.text);
     }
+    // walls: left white solid, bottom white solid, back white clear; gradient silver to $FF8000
     EXPECT_FALSE(dialog->CheckBox1->isChecked());
     EXPECT_FALSE(dialog->CheckBox2->isChecked());
     EXPECT_TRUE(dialog->CheckBox3->isChecked());
     EXPECT_FALSE(dialog->CheckBox4->isChecked());
+    EXPECT_TRUE(dialog->ScrollBar1->isEnabled());
     for (QLineEdit* e : {dialog->Edit1, dialog->Edit3, dialog->Edit4}) EXPECT_EQ(e->text(), "0");
-    EXPECT_EQ(dialog->Shape1->palette().color(QPalette::Window), QColor(255, 255, 0));
-    EXPECT_EQ(dialog->Shape2->palette().color(QPalette::Window), QColor(255, 255, 255));
+    EXPECT_EQ(dialog->Shape1->palette().color(QPalette::Window), QColor(255, 255, 255));
     EXPECT_EQ(dialog->Shape4->palette().color(QPalette::Window), QColor(192, 192, 192));
-    EXPECT_EQ(dialog->Shape5->palette().color(QPalette::Window), QColor(0, 0, 128));
+    EXPECT_EQ(dialog->Shape5->palette().color(QPalette::Window), QColor(0, 128, 255));
     // Opening changed nothing of the chart.
     EXPECT_EQ(chart().rotation(), 331);
     EXPECT_EQ(chart().chart3d_percent(), 15);
+
+    // A chart changed since shows its own values in the next dialog.
+    chart().set_chart3d_percent(61);
+    chart().set_rotation(200);  // outside the bar: the bar's nearest end
+    chart().set_vert_offset(-7);
+    chart().set_orthogonal(true);
+    chart().set_wall_size(WallKind::Back, 22);
+    chart().set_wall_colour(WallKind::Left, QColor(1, 2, 3));
+    chart().set_wall_clear(WallKind::Bottom, true);
+    auto* second = new TView_3d_frm(graph.DBChart1, &graph);
+    EXPECT_EQ(second->ScrollBar5->value(), 61);
+    EXPECT_EQ(second->Label14->text(), "61");
+    EXPECT_EQ(second->ScrollBar1->value(), 270);
+    EXPECT_EQ(second->Label7->text(), "270");
+    EXPECT_EQ(second->ScrollBar4->value(), -7);
+    EXPECT_TRUE(second->CheckBox4->isChecked());
+    EXPECT_FALSE(second->ScrollBar1->isEnabled());
+    EXPECT_EQ(second->Edit4->text(), "22");
+    EXPECT_EQ(second->Shape1->palette().color(QPalette::Window), QColor(1, 2, 3));
+    EXPECT_TRUE(second->CheckBox2->isChecked());
+    EXPECT_EQ(chart().rotation(), 200);  // still nothing changed by opening
+}
+
+TEST_F(AdjustmentDialogTest, EveryWallTabIsVisibleAtTheDialogsSize)
+{
+    auto* walls = dialog->findChild<QTabWidget*>("PageControl2");
+    ASSERT_NE(walls, nullptr);
+    dialog->findChild<QTabWidget*>("PageControl1")->setCurrentIndex(0);
+    QTabBar* bar = walls->tabBar();
+    ASSERT_EQ(bar->count(), 4);
+    for (int i = 0; i < bar->count(); ++i) {
+        SCOPED_TRACE(bar->tabText(i).toStdString());
+        const QRect r = bar->tabRect(i);
+        EXPECT_GE(r.left(), 0);
+        EXPECT_LE(r.right(), walls->width() - 1);
+        EXPECT_GE(r.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)));
+    }
+    for (QToolButton* b : bar->findChildren<QToolButton*>()) EXPECT_FALSE(b->isVisible());
 }
 
 TEST_F(AdjustmentDialogTest, ZoomBarActsOnEveryScrollEventOfAnArrowClick)
@@ -116,9 +158,12 @@ TEST_F(AdjustmentDialogTest, DraggingReportsEachMoveThenThePositionAndTheEnd)
 
 TEST_F(AdjustmentDialogTest, DepthBarStepsByTenAndStaysInRange)
 {
+    // From the chart's 15 percent, each arrow click is a step of ten.
     test_events::click_arrow(dialog->ScrollBar5, true);
-    EXPECT_EQ(chart().chart3d_percent(), 11);
-    EXPECT_EQ(dialog->Label14->text(), "11");
+    EXPECT_EQ(chart().chart3d_percent(), 25);
+    EXPECT_EQ(dialog->Label14->text(), "25");
+    for (int i = 0; i < 3; ++i) test_events::click_arrow(dialog->ScrollBar5, false);
+    EXPECT_EQ(chart().chart3d_percent(), 1);  // 25, 15, 5, then the bar's end
     for (int i = 0; i < 10; ++i) test_events::click_arrow(dialog->ScrollBar5, true);
     EXPECT_EQ(chart().chart3d_percent(), 100);
     EXPECT_EQ(dialog->Label14->text(), "100");
@@ -127,12 +172,16 @@ TEST_F(AdjustmentDialogTest, DepthBarStepsByTenAndStaysInRange)
 
 TEST_F(AdjustmentDialogTest, RotationElevationOffsetsAndSize)
 {
-    // At its maximum already, a click still sets the rotation to the bar's position.
+    // Each step moves from the chart's own rotation (331) and elevation (353).
+    test_events::click_arrow(dialog->ScrollBar1, true);
+    EXPECT_EQ(chart().rotation(), 332);
+    test_events::click_arrow(dialog->ScrollBar2, false);
+    EXPECT_EQ(chart().elevation(), 352);
+    EXPECT_EQ(dialog->Label8->text(), "352");
+    // At its maximum already, a click still sets the value to the bar's position.
+    dialog->ScrollBar1->setValue(360);
     test_events::click_arrow(dialog->ScrollBar1, true);
     EXPECT_EQ(chart().rotation(), 360);
-    test_events::click_arrow(dialog->ScrollBar2, false);
-    EXPECT_EQ(chart().elevation(), 359);
-    EXPECT_EQ(dialog->Label8->text(), "359");
     test_events::click_arrow(dialog->ScrollBar3, true);
     EXPECT_EQ(chart().horiz_offset(), 1);
     test_events::click_arrow(dialog->ScrollBar4, false);
@@ -146,7 +195,7 @@ TEST_F(AdjustmentDialogTest, RotationElevationOffsetsAndSize)
     EXPECT_EQ(graph.DBChart1->size(), before + QSize(2, -2));
 }
 
-TEST_F(AdjustmentDialogTest, WallSizesFollowTheSharedCounters)
+TEST_F(AdjustmentDialogTest, WallSizesStepFromTheWallsThickness)
 {
     QToolButton* up = arrow("UpDown1Up");
     QToolButton* down = arrow("UpDown1Down");
@@ -159,22 +208,23 @@ TEST_F(AdjustmentDialogTest, WallSizesFollowTheSharedCounters)
     EXPECT_EQ(dialog->Edit1->text(), "2");
     EXPECT_EQ(chart().wall(WallKind::Left).size, 2);
     down->click();
-    EXPECT_EQ(left_wall_size, 1);
+    EXPECT_EQ(left_wall_size, 1);  // the size last set
     up->click();
     EXPECT_EQ(left_wall_size, 2);
 
-    // A later dialog starts at "0" but steps the shared counter.
+    // A later dialog shows the wall's thickness and steps from it.
+    chart().set_wall_size(WallKind::Left, 22);
     auto* second = new TView_3d_frm(graph.DBChart1, &graph);
-    EXPECT_EQ(second->Edit1->text(), "0");
+    EXPECT_EQ(second->Edit1->text(), "22");
+    EXPECT_EQ(second->updown_position(1), 22);
     second->findChild<QToolButton*>("UpDown1Up")->click();
-    EXPECT_EQ(second->Edit1->text(), "3");
-    EXPECT_EQ(chart().wall(WallKind::Left).size, 3);
-    // Its down arrow can take it back only as far as it went up.
+    EXPECT_EQ(second->Edit1->text(), "23");
+    EXPECT_EQ(chart().wall(WallKind::Left).size, 23);
+    EXPECT_EQ(left_wall_size, 23);
     second->findChild<QToolButton*>("UpDown1Down")->click();
-    second->findChild<QToolButton*>("UpDown1Down")->click();
-    EXPECT_EQ(left_wall_size, 2);
+    EXPECT_EQ(chart().wall(WallKind::Left).size, 22);
 
-    // The up-down stops at 100 within one dialog.
+    // The up-down stops at 100.
     for (int i = 0; i < 101; ++i) arrow("UpDown3Up")->click();
     EXPECT_EQ(dialog->updown_position(3), 100);
     EXPECT_EQ(back_wall_size, 100);
@@ -291,7 +341,7 @@ TEST_F(AdjustmentDialogTest, CancelClosesAndUndoesNothing)
     dialog->findChild<QPushButton*>("BitBtn2")->click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
-    EXPECT_EQ(chart().chart3d_percent(), 11);
+    EXPECT_EQ(chart().chart3d_percent(), 25);
 }
 
 }  // namespace
