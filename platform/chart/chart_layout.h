@@ -43,7 +43,7 @@ struct BarGeometry {
 
 inline constexpr double kOutlinedBarThickness = 4;
 
-inline constexpr double kLonePointHalfSize = 3;
+inline constexpr double kLonePointHalfSize = 4;
 
 struct MarkGeometry {
     QPointF anchor;  // the point or the bar's end
