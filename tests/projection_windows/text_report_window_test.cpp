@@ -38,6 +38,24 @@ std::u16string text_of(const std::filesystem::path& p)
 
 using vantelo::test_support::TempDir;
 
+// A text report window of the lines of a short report, a folder to save into and the scripted
+// dialogs; save_as answers the next save dialog with a name in the folder and presses 存盘.
+class SaveTest : public ::testing::Test {
+protected:
+    SaveTest() { w.set_lines({"", "总人口数", "2001    166362"}); }
+    std::filesystem::path save_as(const std::string& name)
+    {
+        const auto file = dir.path() / name;
+        s.save_answers.push_back(QString::fromStdString(file.string()));
+        w.findChild<QPushButton*>("Button1")->click();
+        return file;
+    }
+
+    TempDir dir;
+    ui::ScopedScriptedServices s;
+    Tpop_data_resultForm1 w;
+};
+
 }  // namespace
 
 TEST(TextReportWindow, LayoutAndLines)
@@ -106,61 +124,38 @@ TEST(TextReportWindow, SaveDialogOffersRtfAndText)
     EXPECT_EQ(w.SaveDialog1.filter.split('|').value(2 * Tpop_data_resultForm1::text_filter_index - 1), "*.txt");
 }
 
-TEST(TextReportWindow, TxtNameGetsTheLinesAsUtf8TextWithCrLf)
+TEST_F(SaveTest, TxtNameGetsTheLinesAsUtf8TextWithCrLf)
 {
-    TempDir dir;
-    ui::ScopedScriptedServices s;
-    Tpop_data_resultForm1 w;
-    w.set_lines({"", "总人口数", "2001    166362"});
-    auto* save = w.findChild<QPushButton*>("Button1");
-    const auto file = dir.path() / "report.TXT";  // the extension in any case
-    s.save_answers.push_back(QString::fromStdString(file.string()));
-    save->click();
+    const auto file = save_as("report.TXT");  // the extension in any case
     EXPECT_TRUE(s.messages.empty());
     EXPECT_EQ(slurp(file), "\r\n\xe6\x80\xbb\xe4\xba\xba\xe5\x8f\xa3\xe6\x95\xb0\r\n2001    166362\r\n");
 
     // The same lines under an .rtf name: the document the RTF writer makes of them, as before.
-    const auto rtf = dir.path() / "report.rtf";
-    s.save_answers.push_back(QString::fromStdString(rtf.string()));
-    save->click();
+    const auto rtf = save_as("report.rtf");
     const QFont& f = w.RichEdit1()->font();
     EXPECT_EQ(slurp(rtf), projection::rtf_document(w.lines(), f.families().value(0, f.family()).toStdString()));
     EXPECT_EQ(slurp(rtf).rfind("{\\rtf1", 0), 0u);
 }
 
-TEST(TextReportWindow, ANameWithoutExtensionTakesTheChosenType)
+TEST_F(SaveTest, ANameWithoutExtensionTakesTheChosenType)
 {
-    TempDir dir;
-    ui::ScopedScriptedServices s;
-    Tpop_data_resultForm1 w;
-    w.set_lines({"a"});
-    auto* save = w.findChild<QPushButton*>("Button1");
-
     w.SaveDialog1.filter_index = Tpop_data_resultForm1::text_filter_index;  // the user picks 文本文件
-    s.save_answers.push_back(QString::fromStdString((dir.path() / "plain").string()));
-    save->click();
-    EXPECT_EQ(slurp(dir.path() / "plain.txt"), "a\r\n");
+    save_as("plain");
+    EXPECT_EQ(slurp(dir.path() / "plain.txt"), "\r\n\xe6\x80\xbb\xe4\xba\xba\xe5\x8f\xa3\xe6\x95\xb0\r\n2001    166362\r\n");
     EXPECT_EQ(w.SaveDialog1.file_name, QString::fromStdString((dir.path() / "plain.txt").string()));
 
     w.SaveDialog1.filter_index = 1;
-    s.save_answers.push_back(QString::fromStdString((dir.path() / "rich").string()));
-    save->click();
-    EXPECT_EQ(text_of(dir.path() / "rich.rtf"), u"a\n");
+    save_as("rich");
+    EXPECT_EQ(text_of(dir.path() / "rich.rtf"), u"\n总人口数\n2001    166362\n");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "rich"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "plain"));
 }
 
-TEST(TextReportWindow, ATextFileThatCannotBeWrittenLeavesTheOldOne)
+TEST_F(SaveTest, ATextFileThatCannotBeWrittenLeavesTheOldOne)
 {
-    TempDir dir;
-    ui::ScopedScriptedServices s;
-    Tpop_data_resultForm1 w;
-    w.set_lines({"new"});
-    const auto file = dir.path() / "old.txt";
-    { std::ofstream(file, std::ios::binary) << "old\r\n"; }
+    { std::ofstream(dir.path() / "old.txt", std::ios::binary) << "old\r\n"; }
     db::set_write_fault_hook([](const char* call) { return std::string(call) == "fsync" ? EIO : 0; });
-    s.save_answers.push_back(QString::fromStdString(file.string()));
-    w.findChild<QPushButton*>("Button1")->click();
+    const auto file = save_as("old.txt");
     db::set_write_fault_hook({});
     ASSERT_EQ(s.messages.size(), 1u);
     EXPECT_EQ(s.messages[0].kind, ui::ScriptedServices::Message::Error);
