@@ -2,8 +2,8 @@
 // The text report window: a report of text lines in an editable rich-text box, saved by 存盘
 // and closed by 取消. The save dialog offers RTF and text: a name ending in ".txt" receives the
 // lines as plain UTF-8 text, each ended by CR LF; any other name a Rich Text Format document; a
-// name without an extension takes the chosen type's. Either file is replaced whole or not at all. The result viewers create one per text
-// request, fill its lines and show it modally.
+// name without an extension takes the chosen type's. Either file is replaced whole or not at
+// all. The result viewers create one per text request, fill its lines and show it modally.
 #include <QDialog>
 #include <memory>
 #include <string>

@@ -52,8 +52,7 @@ void bar_animation(const ChartWindowOps& w, const QString& title, const YearSeri
 // female[x][j] (red, right) as horizontal bars sharing the age rows; per year a frame titled
 // year + joiner + title, then the last year again without a pause. The rows are labelled with
 // the ages, the last as the open group it is in a projection ("80+"); the value axis reads
-// the shares' magnitudes on both sides. The stepping buttons are
-// shown. Y = 0 raises the range error before the window is shown.
+// the shares' magnitudes on both sides. The stepping buttons are shown. Y = 0 raises the range error before the window is shown.
 struct PyramidData {
     int age_count = 0;
     int year_count = 0;
