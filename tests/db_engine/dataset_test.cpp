@@ -256,14 +256,17 @@ TEST_P(Datasets, BatchBegunAgainIsRefusedAndKeepsWhatItHolds)
     EXPECT_EQ(xs(), (std::vector<std::int64_t>{10, 20, 30}));
 }
 
+// Counts what a dataset tells its observers.
+struct ObserverCounter : DatasetObserver {
+    int changed = 0, records = 0, moves = 0;
+    void dataset_changed(Dataset&) override { ++changed; }
+    void record_changed(Dataset&, int) override { ++records; }
+    void position_changed(Dataset&) override { ++moves; }
+};
+
 TEST_P(Datasets, ObserversHearABatchOnceAtItsEnd)
 {
-    struct Counter : DatasetObserver {
-        int changed = 0, records = 0, moves = 0;
-        void dataset_changed(Dataset&) override { ++changed; }
-        void record_changed(Dataset&, int) override { ++records; }
-        void position_changed(Dataset&) override { ++moves; }
-    } seen;
+    ObserverCounter seen;
     ds.add_observer(&seen);
     ds.begin_batch();
     for (ds.first(); !ds.eof(); ds.next()) {
@@ -275,7 +278,7 @@ TEST_P(Datasets, ObserversHearABatchOnceAtItsEnd)
     EXPECT_EQ(seen.changed, 1);
     EXPECT_EQ(seen.records, 0);
     // A batch that changed nothing tells of the cursor's move only.
-    seen = Counter{};
+    seen = ObserverCounter{};
     ds.begin_batch();
     ds.first();
     ds.end_batch();
@@ -309,12 +312,7 @@ TEST_P(Datasets, BatchWithoutChangesOrClosedEarlyWritesNothing)
 // dropped; observers hear of the position only; the next batch starts from the table as read.
 TEST_P(Datasets, AbandonedBatchChangesNothing)
 {
-    struct Counter : DatasetObserver {
-        int changed = 0, records = 0, moves = 0;
-        void dataset_changed(Dataset&) override { ++changed; }
-        void record_changed(Dataset&, int) override { ++records; }
-        void position_changed(Dataset&) override { ++moves; }
-    } seen;
+    ObserverCounter seen;
     const std::string before = file_bytes(path);
     ds.add_observer(&seen);
     ds.begin_batch();
