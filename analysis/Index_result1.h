@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "analysis/engine/age_indices.h"
+#include "platform/ui/services.h"
 
 namespace Ui {
 class TIndex_Result_frm;
@@ -21,7 +22,12 @@ public:
     // Adds the report's lines to ListBox1 and writes its ranges into Edit1, Edit2 and Edit3.
     void show_report(const analysis::IndexReport& report);
 
-    void BitBtn2Click();  // 取消; 保存 (BitBtn1) has no action
+    // 保存: the lines of ListBox1 as a text file (UTF-8, each line ended by CR LF), chosen in
+    // SaveDialog1; a Cancel writes nothing, and the file is replaced only when all is written.
+    void BitBtn1Click();
+    void BitBtn2Click();  // 取消
+
+    ui::FileDialogState SaveDialog1;
 
 private:
     std::unique_ptr<Ui::TIndex_Result_frm> ui_;

@@ -76,7 +76,10 @@ void TLife_table_frm::BitBtn1Click()
     ui::informing(this, [&] {
         using analysis::SeparationMethod;
         analysis::LifeTableState& t = life_table_arrays;
-        analysis::size_life_arrays(t, shell::main_table().record_count(), 1);
+        const int n = shell::main_table().record_count();
+        // Refused before anything is read or changed: the arrays keep the last table.
+        if (ui_->RadioButton2->isChecked()) analysis::check_abridged_group_count(n);
+        analysis::size_life_arrays(t, n, 1);
         if (ui_->RadioButton7->isChecked()) {
             if (ui_->Edit2->text().isEmpty() || ui_->Edit3->text().isEmpty())
                 throw InputMessage(not_enough_fields);

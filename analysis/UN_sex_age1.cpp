@@ -49,6 +49,11 @@ void TUN_sex_age_frm::Button2Click() { copy_current_field(ui_->Edit2); }
 void TUN_sex_age_frm::BitBtn2Click()
 {
     ui::informing(this, [&] {
+        // A box left at its blank start names no field: said before any field is read.
+        if (ui_->Edit1->text().trimmed().isEmpty())
+            throw InputMessage("没有选定男性人口变量.\n请在列表中点选男性人口的变量, 再按“男性”旁的“>>>”.");
+        if (ui_->Edit2->text().trimmed().isEmpty())
+            throw InputMessage("没有选定女性人口变量.\n请在列表中点选女性人口的变量, 再按“女性:”旁的“>>>”.");
         const std::vector<double> male = shell::main_table_column(ui_->Edit1->text());
         const std::vector<double> female = shell::main_table_column(ui_->Edit2->text());
         show_index_result(analysis::un_age_sex_report(male, female));

@@ -101,6 +101,7 @@ void Tpop_stru_end_Frm::BitBtn2Click()
         ws.alter_sql_1 = shell::add_column_statement(table, male_name);
         ws.alter_sql_2 = shell::add_column_statement(table, female_name);
         shell::add_result_columns({{male_name, ws.next_pop_male}, {female_name, ws.next_pop_female}});
+        shell::report_added_columns(this, {male_name, female_name});
         done(QDialog::Rejected);
     });
 }

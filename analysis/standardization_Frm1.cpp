@@ -94,6 +94,7 @@ void Tstandardization_Frm::standardize(const std::vector<QComboBox*>& lists, con
         std::vector<shell::ResultColumn> columns;
         for (size_t k = 0; k < arrays.size(); ++k) columns.push_back({new_names[static_cast<int>(k)], *arrays[k]});
         shell::add_result_columns(columns);
+        shell::report_added_columns(this, new_names);
     });
 }
 

@@ -14,6 +14,7 @@
 #include "platform/chart/chart.h"
 #include "platform/ui/field_list.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/inform.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/spin_edit.h"
 #include "platform/ui/windows.h"
@@ -71,9 +72,20 @@ Tscatter_Frm::~Tscatter_Frm()
 void Tscatter_Frm::fill_fields(const QStringList& names) { ListBox1->addItems(names); }
 
 // The current field, whatever its type.
-void Tscatter_Frm::Button4Click() { Edit4->setText(ui::current_item_text(ListBox1)); }
-void Tscatter_Frm::Button5Click() { Edit5->setText(ui::current_item_text(ListBox1)); }
-void Tscatter_Frm::Button1Click() { Edit6->setText(ui::current_item_text(ListBox1)); }
+void Tscatter_Frm::copy_current_field(QLineEdit* box)
+{
+    // Before a field is clicked there is nothing to copy (a current row the list took on its
+    // own, without selecting it, is not a choice): the box stays as it is.
+    if (!ListBox1->currentItem() || !ListBox1->currentItem()->isSelected()) {
+        ui::inform(this, QStringLiteral("没有选定变量.\n请先在“变量选择”列表中点选一个变量, 再按“>>>”."));
+        return;
+    }
+    box->setText(ListBox1->currentItem()->text());
+}
+
+void Tscatter_Frm::Button4Click() { copy_current_field(Edit4); }
+void Tscatter_Frm::Button5Click() { copy_current_field(Edit5); }
+void Tscatter_Frm::Button1Click() { copy_current_field(Edit6); }
 
 void Tscatter_Frm::BitBtn3Click() { title_font_button(this, FontDialog1); }
 void Tscatter_Frm::BitBtn4Click() { axis_font_button(this, FontDialog1); }

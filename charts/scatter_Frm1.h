@@ -62,6 +62,9 @@ public:
     ui::FontDialogState FontDialog1;
 
 private:
+    // A ">>>": the box := the field clicked in ListBox1; with none, a message to pick one.
+    void copy_current_field(QLineEdit* box);
+
     std::unique_ptr<Ui::Tscatter_Frm> ui_;
 };
 

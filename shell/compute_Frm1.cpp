@@ -112,7 +112,8 @@ void Tcompute_Frm::BitBtn1Click()
         }
     }
     ComputeOutcome out = compute_field(main_table(), c);
-    if (out.data_error) ui::inform(this, data_error_message);
+    if (out.data_error)
+        ui::inform(this, data_error_message + QLatin1Char('\n') + QString::fromStdString(data_error_detail(c, out)));
 }
 
 void Tcompute_Frm::BitBtn2Click() { done(QDialog::Rejected); }

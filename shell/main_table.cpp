@@ -13,6 +13,12 @@ MainWindowLink& link()
     return l;
 }
 
+std::function<void(const QString&)>& column_shower()
+{
+    static std::function<void(const QString&)> show;
+    return show;
+}
+
 // A field read as a real the strict way: a null or blank field, or a text that is no number,
 // raises the variant conversion error.
 double strict_real(const db::Field& f) { return f.as_real_strict(); }
@@ -73,5 +79,12 @@ void reset_main_grid_colours()
     const int n = main_table_field_count();
     for (int i = 0; i < n; ++i) set_main_grid_column_colour(i, QColor(255, 255, 255));
 }
+
+void show_main_grid_column(const QString& field_name)
+{
+    if (column_shower()) column_shower()(field_name);
+}
+
+void set_main_grid_column_shower(std::function<void(const QString& field_name)> show) { column_shower() = std::move(show); }
 
 }  // namespace vantelo::shell

@@ -47,4 +47,10 @@ std::vector<double> main_table_column_strict(const QString& field_name);
 void set_main_grid_column_colour(int col, const QColor& colour);
 void reset_main_grid_colours();
 
+// Brings the column of a field (found without regard to letter case) into view in the main
+// window's grid, in the row it is on; nothing happens when no grid is lent or the table has no
+// such field. The main window lends the means with set_main_grid_column_shower().
+void show_main_grid_column(const QString& field_name);
+void set_main_grid_column_shower(std::function<void(const QString& field_name)> show);
+
 }  // namespace vantelo::shell

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -101,6 +102,10 @@ Tquilta::Tquilta(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui
                               if (DBGrid1) DBGrid1->set_column_color(field, colour);
                           },
                           &Query1});
+    // Commands that add columns to the table bring the first of them into view.
+    set_main_grid_column_shower([main = QPointer<Tquilta>(this)](const QString& field) {
+        if (main) main->show_grid_column(field);
+    });
 
     OpenDialog1.filter = QStringLiteral("*.db|*.db|*.dbf|*.dbf");
     SaveDialog1.filter = QStringLiteral("DB|*.DB|DBF|*.dbf");
@@ -216,6 +221,15 @@ bool Tquilta::check_table(const QString& message)
 void Tquilta::commit_grid_editor()
 {
     if (DBGrid1) DBGrid1->commit_editor();
+}
+
+void Tquilta::show_grid_column(const QString& field_name)
+{
+    if (!DBGrid1 || !DataSource1) return;
+    const int col = field_name_list(Table1).indexOf(field_name, Qt::CaseInsensitive);
+    if (col < 0 || col >= DataSource1->columnCount()) return;
+    const QModelIndex current = DBGrid1->currentIndex();
+    DBGrid1->scrollTo(DataSource1->index(current.isValid() ? current.row() : 0, col));
 }
 
 void Tquilta::post_pending_edit()

@@ -52,6 +52,9 @@ public:
     bool check_table(const QString& message);
     // Commits an open grid cell editor into the current record.
     void commit_grid_editor();
+    // Scrolls DBGrid1 so that the column of a field (any letter case) is in view, in the row
+    // the grid is on; a name the table does not have is ignored.
+    void show_grid_column(const QString& field_name);
     // Commits an open cell editor and posts the pending record, as leaving the row does.
     void post_pending_edit();
     // The action of a menu item, by its name ("Open1", "Table_info", ...).

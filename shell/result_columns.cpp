@@ -91,4 +91,11 @@ void add_result_columns(const std::vector<ResultColumn>& columns)
     }
 }
 
+void report_added_columns(QWidget* parent, const QStringList& names)
+{
+    if (names.isEmpty()) return;
+    show_main_grid_column(names.front());
+    ui::services().information(parent, QString::fromUtf8(columns_added_text) + names.join(QStringLiteral(", ")) + '.');
+}
+
 }  // namespace vantelo::shell

@@ -65,4 +65,10 @@ void add_result_columns(db::Dataset& table, db::Query& query, const std::vector<
 // table counts as open any more.
 void add_result_columns(const std::vector<ResultColumn>& columns);
 
+// After the columns were added: the first is brought into view in the main window's grid and an
+// information box names them all: columns_added_text, the names and a full stop
+// ("已在表中添加变量: Smale01, Sfemale01.").
+inline constexpr const char* columns_added_text = "已在表中添加变量: ";
+void report_added_columns(QWidget* parent, const QStringList& names);
+
 }  // namespace vantelo::shell

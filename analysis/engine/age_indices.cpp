@@ -49,7 +49,9 @@ std::vector<AgePreference> age_preference_index(const std::vector<double>& p)
 
 double whipple_index(const std::vector<double>& p)
 {
-    if (p.size() < 63) throw InputMessage("Not Enough Age Groups(<62)");
+    if (p.size() < 63)
+        throw InputMessage("Not Enough Age Groups(<62)\n惠普尔指数用23至62岁的人口: 至少要有63个单岁年龄(0至62岁), 本表只有" +
+                           std::to_string(p.size()) + "个.");
     const real s1 = sum_at(p, 23, 62);
     const real s2 = sum_at(p, 25, 60, 5);
     return to_double(checked_div(100.0L * s2, s1 / 5.0L));
@@ -57,7 +59,9 @@ double whipple_index(const std::vector<double>& p)
 
 double myers_index(const std::vector<double>& p)
 {
-    if (p.size() < 90) throw InputMessage("Not Enough Age Groups(<89)");
+    if (p.size() < 90)
+        throw InputMessage("Not Enough Age Groups(<89)\nMyer 指数用10至89岁的人口: 至少要有90个单岁年龄(0至89岁), 本表只有" +
+                           std::to_string(p.size()) + "个.");
     real blended[10];
     real total = 0;
     for (int d = 0; d <= 9; ++d) {
@@ -75,7 +79,12 @@ double age_accuracy_index(const std::vector<double>& p)
 {
     const int n = static_cast<int>(p.size());
     const std::vector<double> groups = n > 25 ? five_year_groups(p, n) : p;
-    if (groups.size() < 15) throw InputMessage("Not Enough Age Groups(<75)");
+    if (groups.size() < 15) {
+        const std::string have = n > 25 ? "本表的" + std::to_string(n) + "条记录只合成" + std::to_string(groups.size()) + "个五岁组."
+                                        : "本表只有" + std::to_string(n) + "个五岁组.";
+        throw InputMessage("Not Enough Age Groups(<75)\n年龄准确指数用0至74岁的15个五岁组: "
+                           "至少要有75个单岁年龄(0至74岁)或15个五岁组, " + have);
+    }
     real sum = 0;
     for (int j = 1; j <= 13; ++j) {
         const real r = checked_div(300.0L * at(groups, j), sum_at(groups, j - 1, j + 1));
@@ -101,7 +110,9 @@ double un_age_sex_index(const std::vector<double>& male, const std::vector<doubl
         f.assign(female.begin(), female.begin() + e);
     }
     const int g = static_cast<int>(m.size());
-    if (g < 3) throw InputMessage("Not Enough Age Groups(<3)");
+    if (g < 3)
+        throw InputMessage("Not Enough Age Groups(<3)\n联合国分性别指数至少要用3个年龄组 (25条及以上记录时由0至14岁的单岁年龄合成, "
+                           "少于25条时每条记录为一组; 只算-1之前的记录), 本表只有" + std::to_string(g) + "组.");
 
     std::vector<real> sex_ratio(static_cast<std::size_t>(g));
     for (int i = 0; i < g; ++i) sex_ratio[static_cast<std::size_t>(i)] = checked_div(100.0L * at(m, i), at(f, i));

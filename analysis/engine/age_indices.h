@@ -32,8 +32,9 @@ std::vector<AgePreference> age_preference_index(const std::vector<double>& p);
 // Whipple's index on ages 23 to 62 (single years, record x = age x):
 //   WI = 100 S2 / (S1 / 5), S1 = sum of P(23..62), S2 = sum of P(25, 30, ..., 60);
 // 100 for no heaping on digits 0 and 5, 500 when everyone reports such an age.
-// Fewer than 63 values raise InputMessage "Not Enough Age Groups(<62)"; S1 = 0 the division
-// error. (Shryock and Siegel, The Methods and Materials of Demography, 1976, p. 117.)
+// Fewer than 63 values raise InputMessage "Not Enough Age Groups(<62)" with a second line naming
+// the ages the index needs and the count the table has (so for every index below); S1 = 0 the
+// division error. (Shryock and Siegel, The Methods and Materials of Demography, 1976, p. 117.)
 double whipple_index(const std::vector<double>& p);
 
 // Myers' blended index on ages 10 to 89, in the program's variant: for each terminal digit d,
@@ -42,15 +43,15 @@ double whipple_index(const std::vector<double>& p);
 //   index = sum over d of |Share(d) - 10| / 2.
 // The textbook method sums seven decades in both A and B, so a population without heaping
 // gives 0 there; with the first sum over eight decades a flat population gives about 1.66.
-// Fewer than 90 values raise InputMessage "Not Enough Age Groups(<89)"; a zero total the
-// division error.
+// Fewer than 90 values raise InputMessage "Not Enough Age Groups(<89)" and its second line; a
+// zero total the division error.
 double myers_index(const std::vector<double>& p);
 
 // Age accuracy index over the five-year groups 0..14 (ages 0 to 74):
 //   R(j) = 300 g(j) / (g(j-1) + g(j) + g(j+1)), j = 1..13;  index = sum of |R(j) - 100| / 13.
 // With more than 25 values the values are single years and are regrouped into whole five-year
 // groups; with 25 or fewer they are the groups. Fewer than 15 groups raise InputMessage
-// "Not Enough Age Groups(<75)"; three groups summing to 0 the division error.
+// "Not Enough Age Groups(<75)" and its second line; three groups summing to 0 the division error.
 // The program's own variant of the age-ratio score (the UN score divides by the two neighbours
 // only, 200 g(j) / (g(j-1) + g(j+1))).
 double age_accuracy_index(const std::vector<double>& p);
@@ -64,8 +65,8 @@ double age_accuracy_index(const std::vector<double>& p);
 //   MARS = sum of |MAR(g) - 100| / (E - 2), FARS likewise;
 //   index = 3 SRS + MARS + FARS.
 // Every group enters, the open last one included (the published method stops below 75).
-// Fewer than 3 groups raise InputMessage "Not Enough Age Groups(<3)"; a female group of 0 or
-// two zero neighbours the division error. M and F must be as long as each other.
+// Fewer than 3 groups raise InputMessage "Not Enough Age Groups(<3)" and its second line; a
+// female group of 0 or two zero neighbours the division error. M and F must be as long as each other.
 double un_age_sex_index(const std::vector<double>& male, const std::vector<double>& female);
 
 // What the index result window shows: its lines and the ranges read as good, acceptable and

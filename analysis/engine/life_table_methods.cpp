@@ -1,6 +1,7 @@
 #include "analysis/engine/life_table_methods.h"
 
 #include "platform/core/checked.h"
+#include "platform/core/input_message.h"
 #include "projection/engine/life_table_core.h"
 
 namespace vantelo::analysis {
@@ -84,6 +85,16 @@ void complete_table(LifeTableState& t, const std::vector<double>& widths)
 }
 
 }  // namespace
+
+void check_abridged_group_count(int n)
+{
+    if (n <= max_abridged_groups) return;
+    const long long last_start = 5LL * (n - 2);
+    throw InputMessage("本表有" + std::to_string(n) + "条记录, 按“5 Years”(年龄组0, 1-4, 5-9, ...)最后一组从" +
+                       std::to_string(last_start) + "岁开始, 超过130岁.\n“5 Years”的表最多" +
+                       std::to_string(max_abridged_groups) +
+                       "条记录(最后一组从130岁开始); 这些记录应是单岁年龄, 请选“1 Year”.");
+}
 
 void size_life_arrays(LifeTableState& t, int n, int width)
 {

@@ -31,6 +31,15 @@ struct LifeTableState {
 // Maximum number of groups of a life table (single ages 0 to 100).
 inline constexpr int max_life_groups = 101;
 
+// Most records an abridged table can hold: records 0, 1, 2, ... are the groups 0, 1-4, 5-9, ...,
+// so the last of N records starts at age 5(N-2), which is 130 for N = 28.
+inline constexpr int max_abridged_groups = 28;
+
+// Refuses abridged groups for n records when the last group would start past age 130: such a
+// table holds single years (the samples' 81 records would reach age 395). Raises InputMessage
+// with the record count, the age the last group would start at, and what to choose instead.
+void check_abridged_group_count(int n);
+
 // Gives the per-group arrays their lengths for n groups (n + 1 for the survivors); values that
 // remain are kept until they are written. Sets life_group_count and life_interval_width.
 void size_life_arrays(LifeTableState& t, int n, int width);

@@ -58,16 +58,25 @@ YearEndTotals check_year_end_inputs(const ProjectionWorkspace& ws, const YearEnd
     t.male_births = to_double(parse_float(in.male_births_text));
     t.female_births = to_double(parse_float(in.female_births_text));
     const real births = checked_add(real(t.male_births), t.female_births);
-    if (t.total <= 0 || t.male_births <= 0 || t.female_births <= 0 || t.total <= births)
-        throw InputMessage(msg_year_end_logic);
+    // Each refusal says, on a second line, the rule that failed and the sum it was held to.
+    const auto logic = [](const std::string& rule) { return InputMessage(std::string(msg_year_end_logic) + "\n" + rule); };
+    const auto check = [](const std::string& rule) { return InputMessage(std::string(msg_year_end_check) + "\n" + rule); };
+    if (t.total <= 0) throw logic("年末总人口数必须大于0.");
+    if (t.male_births <= 0) throw logic("当年男性出生数必须大于0.");
+    if (t.female_births <= 0) throw logic("当年女性出生数必须大于0.");
+    if (t.total <= births) throw logic("年末总人口数必须大于当年男女出生数之和 (" + format_general(births) + ").");
 
     real older = births;
     for (int x = 1; x < n; ++x) older = checked_add(older, checked_add(real(at(ws.pop_male, x)), at(ws.pop_female, x)));
-    if (t.total >= older) throw InputMessage(msg_year_end_check);
+    if (t.total >= older)
+        throw check("年末总人口数必须小于当年男女出生数与1岁及以上男女人口之和 (" + format_general(older) + ").");
 
     real women = 0;
     for (int x = 15; x <= 49; ++x) women = checked_add(women, at(ws.pop_female, x));
-    if (checked_mul(real(3), births) >= women) throw InputMessage(msg_year_end_check);
+    const real thrice = checked_mul(real(3), births);
+    if (thrice >= women)
+        throw check("当年男女出生数之和的3倍 (" + format_general(thrice) + ") 必须小于15至49岁女性人口 (" +
+                    format_general(women) + ").");
     return t;
 }
 
@@ -120,7 +129,7 @@ void fit_curve(Curve& c, int n, double target, double eps)
         c.fit = logit_fit(l, n, target, eps);
     } catch (const InputMessage&) {
         // out of reach, or no convergence within the fit's bound
-        throw InputMessage(msg_year_end_check);
+        throw InputMessage(msg_year_end_unreached);
     }
     c.e0 = c.fit.sum;
     const real e2a = checked_exp(2.0L * c.fit.alpha);
@@ -165,7 +174,7 @@ int estimate_year_end(ProjectionWorkspace& ws, int n, const YearEndTotals& total
         fit_curve(female, n, to_double(checked_add(female.e0, step)), eps);
 
         if (std::fabs(checked_sub(s_e, target_total)) <= tau) break;
-        if (passes >= limits.max_passes) throw InputMessage(msg_year_end_check);
+        if (passes >= limits.max_passes) throw InputMessage(msg_year_end_unreached);
     }
 
     // The estimate stands: the workspace takes it.

@@ -17,6 +17,10 @@ namespace vantelo::analysis {
 
 inline constexpr const char* msg_year_end_logic = "数据逻辑错误!";
 inline constexpr const char* msg_year_end_check = "数据逻辑错误!!!请检查数据!";
+// The same refusal when no shift of the mortality brings the estimate to the given total.
+inline constexpr const char* msg_year_end_unreached =
+    "数据逻辑错误!!!请检查数据!\n按0.02岁的步长调整男女死亡水平, 推算的年末总人口仍不能与年末总人口数相差在十万分之一以内: "
+    "请检查年末总人口数和出生数.";
 
 // Population loader of one sex: N := the column's length becomes age_group_count, pop_male and
 // pop_female are both sized to N (values already there stay), and the column goes into the
@@ -67,6 +71,8 @@ struct YearEndTotals {
 //     "数据逻辑错误!";
 //  4. T >= B_m + B_f + sum over x = 1..N-1 of (P_m(x) + P_f(x)): "数据逻辑错误!!!请检查数据!";
 //  5. 3 (B_m + B_f) >= sum over x = 15..49 of P_f(x): "数据逻辑错误!!!请检查数据!".
+// The messages of 3 to 5 have a second line: the rule that failed, with the sum it was held to
+// (for the start texts "0.0": "年末总人口数必须大于0.").
 // Returns T, B_m and B_f.
 YearEndTotals check_year_end_inputs(const projection::ProjectionWorkspace& ws, const YearEndInputs& in);
 
@@ -91,8 +97,8 @@ struct YearEndLimits {
 // unchanged), next_pop_male/female = the rounded estimate, and res_total_pop, res_male_pop,
 // res_female_pop of one element each: the sums of the unrounded estimate.
 // A fit target that no shift reaches, a fit that does not converge, or more than
-// limits.max_passes passes raise InputMessage "数据逻辑错误!!!请检查数据!" and leave the workspace
-// as it was. Returns the number of passes.
+// limits.max_passes passes raise InputMessage msg_year_end_unreached ("数据逻辑错误!!!请检查数据!"
+// and what was not reached) and leave the workspace as it was. Returns the number of passes.
 int estimate_year_end(projection::ProjectionWorkspace& ws, int n, const YearEndTotals& totals,
                       const YearEndLimits& limits = {});
 

@@ -487,6 +487,18 @@ void Dataset::end_batch()
     end_batch_write();
 }
 
+void Dataset::abandon_batch()
+{
+    if (!batch_) return;
+    cancel();
+    batch_ = false;
+    batch_dirty_ = false;
+    batch_check_ = nullptr;
+    data_ = std::move(batch_base_);
+    batch_base_ = TableData{};
+    notify_position();
+}
+
 void Dataset::end_batch_write()
 {
     batch_check_ = nullptr;

@@ -134,6 +134,10 @@ public:
     // are told once at its end (the records changed, or only the position when none did).
     void begin_batch();
     void end_batch();
+    // Ends a batch without writing anything: a pending edit is dropped and the image goes back
+    // to the table as read at begin_batch(); the file is not touched. Observers are told of the
+    // position only, since the records are as they last heard. No-op outside a batch.
+    void abandon_batch();
     bool in_batch() const { return batch_; }
 
     int field_count() const;

@@ -101,19 +101,29 @@ ComputeOutcome compute_field(db::Dataset& table, const FieldComputation& c)
             if (!compute_value(c.mode, c.operation, a, b, r)) {
                 out.data_error = true;
                 out.record = table.rec_no();
-                break;
+                out.value = to_double(divide ? b : a);
+                table.abandon_batch();
+                return out;
             }
             target.get().set_as_float(to_double(r));
             table.next();
         }
     } catch (...) {
-        table.cancel();
-        table.end_batch();
+        table.abandon_batch();
         throw;
     }
     table.cancel();
     table.end_batch();
     return out;
+}
+
+std::string data_error_detail(const FieldComputation& c, const ComputeOutcome& out)
+{
+    const bool divide = c.mode == ComputeMode::Arithmetic;
+    const bool logarithm = c.mode == ComputeMode::Transform && c.operation == 1;
+    const std::string why = divide ? ", 不能作除数." : logarithm ? ", 不大于0, 不能取对数." : ", 不能取倒数.";
+    return "第" + std::to_string(out.record + 1) + "条记录(" + std::to_string(out.record) + "岁): “" + (divide ? c.b : c.a) +
+           "”为" + format_general(out.value) + why;
 }
 
 }  // namespace vantelo::shell

@@ -33,11 +33,18 @@ struct FieldComputation {
 };
 
 // How a computation ended: data_error is set when a record's operands admit no result
-// (a / b with b = 0, ln a with a <= 0, 1/a with a = 0); record is then that record's index.
+// (a / b with b = 0, ln a with a <= 0, 1/a with a = 0); record is then that record's index and
+// value the operand that admits none (b, or a for the transformations).
 struct ComputeOutcome {
     bool data_error = false;
     int record = -1;
+    double value = 0;
 };
+
+// The line that follows "Data Error!": the record (1-based, and its age, record k being age k
+// in the program's tables), the field as named in the computation, its value and why it admits
+// no result, e.g. "第38条记录(37岁): “女性死亡率”为0, 不能作除数.".
+std::string data_error_detail(const FieldComputation& c, const ComputeOutcome& out);
 
 // The result for one record, computed in extended precision: nothing (a "Data Error!") where
 // the operands admit no result; an overflow raises FpOverflowError. b is ignored outside the
@@ -48,12 +55,12 @@ bool compute_value(ComputeMode mode, int operation, real a, real b, real& result
 // operands are read (for a / b, b first, and a only when b is not 0), the result is computed
 // and stored as a double into the target (an integer target takes it rounded half to even, a
 // text target its general-format text); the target may be one of the operands, since each record
-// reads its operands before writing. Stops at the first record without a result and reports
-// it; the records before it keep their new values, that record and the later ones are
-// unchanged. An error (a field that is not found, an operand that is not a number, an overflow,
-// a value the target cannot hold) is raised after the records before it have been written;
-// a field that is not found is therefore raised at the first record, with nothing changed.
-// The table is written once at the end, through a temporary file. An empty table is left alone.
+// reads its operands before writing. The whole column is one change: the records are changed in
+// the table's image and the table is written once at the end, through a temporary file. The
+// first record without a result stops the pass and is reported, and an error (a field that is
+// not found, an operand that is not a number, an overflow, a value the target cannot hold, a
+// failed write) is raised; either way no record has changed, in the file or in the image.
+// An empty table is left alone.
 ComputeOutcome compute_field(db::Dataset& table, const FieldComputation& c);
 
 }  // namespace vantelo::shell

@@ -119,8 +119,10 @@ TEST(Whipple, PublishedBoundsAndAHeapedPopulation)
 
 TEST(Whipple, NeedsAge62)
 {
-    EXPECT_EQ(message_of([] { whipple_index(flat(62)); }), "Not Enough Age Groups(<62)");
-    EXPECT_EQ(message_of([] { whipple_index(flat(10)); }), "Not Enough Age Groups(<62)");
+    // The index's own words, then the ages it needs and what the table has.
+    const std::string need = "Not Enough Age Groups(<62)\n惠普尔指数用23至62岁的人口: 至少要有63个单岁年龄(0至62岁), ";
+    EXPECT_EQ(message_of([] { whipple_index(flat(62)); }), need + "本表只有62个.");
+    EXPECT_EQ(message_of([] { whipple_index(flat(10)); }), need + "本表只有10个.");
     EXPECT_EQ(message_of([] { whipple_index(flat(63)); }), "(no message)");
     EXPECT_THROW(whipple_index(flat(63, 0)), Error);
 }
@@ -140,7 +142,10 @@ TEST(Myers, FlatAndHeapedPopulations)
 
 TEST(Myers, NeedsAge89)
 {
-    EXPECT_EQ(message_of([] { myers_index(flat(89)); }), "Not Enough Age Groups(<89)");
+    // The samples hold 81 ages (0 to 80 and over).
+    const std::string need = "Not Enough Age Groups(<89)\nMyer 指数用10至89岁的人口: 至少要有90个单岁年龄(0至89岁), ";
+    EXPECT_EQ(message_of([] { myers_index(flat(89)); }), need + "本表只有89个.");
+    EXPECT_EQ(message_of([] { myers_index(flat(81)); }), need + "本表只有81个.");
     EXPECT_EQ(message_of([] { myers_index(flat(90)); }), "(no message)");
     EXPECT_THROW(myers_index(flat(90, 0)), Error);
 }
@@ -178,9 +183,11 @@ TEST(AgeAccuracy, GroupingAndRefusals)
     std::vector<double> groups(25, 5000);
     groups[20] = 1;  // beyond group 14: no effect
     EXPECT_DOUBLE_EQ(age_accuracy_index(groups), 0.0);
-    EXPECT_EQ(message_of([] { age_accuracy_index(flat(26)); }), "Not Enough Age Groups(<75)");
-    EXPECT_EQ(message_of([] { age_accuracy_index(flat(14)); }), "Not Enough Age Groups(<75)");
-    EXPECT_EQ(message_of([] { age_accuracy_index(flat(74)); }), "Not Enough Age Groups(<75)");
+    const std::string need = "Not Enough Age Groups(<75)\n年龄准确指数用0至74岁的15个五岁组: "
+                             "至少要有75个单岁年龄(0至74岁)或15个五岁组, ";
+    EXPECT_EQ(message_of([] { age_accuracy_index(flat(26)); }), need + "本表的26条记录只合成5个五岁组.");
+    EXPECT_EQ(message_of([] { age_accuracy_index(flat(14)); }), need + "本表只有14个五岁组.");
+    EXPECT_EQ(message_of([] { age_accuracy_index(flat(74)); }), need + "本表的74条记录只合成14个五岁组.");
     // 78 or 79 single years: 15 whole groups; the remainder is not read.
     EXPECT_DOUBLE_EQ(age_accuracy_index(flat(78)), 0.0);
     EXPECT_DOUBLE_EQ(age_accuracy_index(flat(79)), 0.0);
@@ -235,12 +242,13 @@ TEST(UnAgeSex, RegroupingAndCutOff)
 
 TEST(UnAgeSex, TooFewGroupsAreRefused)
 {
-    const std::string msg = "Not Enough Age Groups(<3)";
-    EXPECT_EQ(message_of([] { un_age_sex_index({}, {}); }), msg);
-    EXPECT_EQ(message_of([] { un_age_sex_index({-1, 5, 5}, {5, 5, 5}); }), msg);
-    EXPECT_EQ(message_of([] { un_age_sex_index({1, 2}, {1, 2}); }), msg);
+    const std::string msg = "Not Enough Age Groups(<3)\n联合国分性别指数至少要用3个年龄组 "
+                            "(25条及以上记录时由0至14岁的单岁年龄合成, 少于25条时每条记录为一组; 只算-1之前的记录), ";
+    EXPECT_EQ(message_of([] { un_age_sex_index({}, {}); }), msg + "本表只有0组.");
+    EXPECT_EQ(message_of([] { un_age_sex_index({-1, 5, 5}, {5, 5, 5}); }), msg + "本表只有0组.");
+    EXPECT_EQ(message_of([] { un_age_sex_index({1, 2}, {1, 2}); }), msg + "本表只有2组.");
     std::vector<double> m = flat(30), f = flat(30);
     f[14] = -1;  // 14 ages: 2 groups
-    EXPECT_EQ(message_of([&] { un_age_sex_index(m, f); }), msg);
+    EXPECT_EQ(message_of([&] { un_age_sex_index(m, f); }), msg + "本表只有2组.");
     EXPECT_THROW(un_age_sex_index({1, 1, 1}, {1, 0, 1}), ZeroDivideError);
 }

@@ -7,6 +7,7 @@
 
 #include "analysis/engine/life_table_methods.h"
 #include "platform/core/errors.h"
+#include "platform/core/input_message.h"
 
 using namespace vantelo;
 using namespace vantelo::analysis;
@@ -172,6 +173,28 @@ TEST(LifeTableAbridged, TwoGroupsCloseOnGroupOne)
     LifeTableState one = from_rates({0.1}, 5);
     fill_separation_factors(one, SeparationMethod::uniform, 5, "Male", 0.2, 1.5);
     EXPECT_THROW(life_table_abridged(one), RangeError);
+}
+
+// Records read as groups 0, 1-4, 5-9, ...: record k >= 2 starts at age 5(k-1), so the last of N
+// records at 5(N-2). Past age 130 the records are single years, not groups.
+TEST(LifeTableAbridged, MoreThan28RecordsAreSingleYears)
+{
+    const auto message = [](int n) -> std::string {
+        try {
+            check_abridged_group_count(n);
+        } catch (const InputMessage& m) {
+            return m.what();
+        }
+        return "(no message)";
+    };
+    EXPECT_EQ(message(2), "(no message)");
+    EXPECT_EQ(message(28), "(no message)");  // the last group from age 130
+    EXPECT_EQ(message(29),
+              "本表有29条记录, 按“5 Years”(年龄组0, 1-4, 5-9, ...)最后一组从135岁开始, 超过130岁.\n"
+              "“5 Years”的表最多28条记录(最后一组从130岁开始); 这些记录应是单岁年龄, 请选“1 Year”.");
+    // The samples: 81 single ages would put the last group at 395.
+    EXPECT_NE(message(81).find("最后一组从395岁开始"), std::string::npos);
+    EXPECT_EQ(max_abridged_groups, 28);
 }
 
 TEST(SeparationFactors, UniformTakesTheTypedFirstFactors)

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,18 @@ public:
         main->update_launchers();
         services.open_answers.push_back(QString::fromStdString(path));
         main->Open1Click();
+    }
+
+    // Opens a copy of a table of samples/ (81 single ages 0 to 80 and over) as the current
+    // table in place of the one made above.
+    void open_sample(vantelo::ui::ScriptedServices& services, const std::string& file)
+    {
+        const std::string copy = dir.file(file);
+        std::filesystem::copy_file(std::string(VANTELO_SAMPLES_DIR "/") + file, copy,
+                                   std::filesystem::copy_options::overwrite_existing);
+        services.open_answers.push_back(QString::fromStdString(copy));
+        main->Open1Click();
+        path = copy;
     }
 };
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
+#include <filesystem>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -110,9 +112,75 @@ TEST(DataQuality, ShortTablesAreRefusedWithAMessage)
         }
     });
     EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(services.message_texts(), QStringList({"Not Enough Age Groups(<62)", "Not Enough Age Groups(<89)",
-                                                     "Not Enough Age Groups(<75)"}));
+    EXPECT_EQ(services.message_texts(),
+              QStringList({"Not Enough Age Groups(<62)\n惠普尔指数用23至62岁的人口: 至少要有63个单岁年龄(0至62岁), 本表只有62个.",
+                           "Not Enough Age Groups(<89)\nMyer 指数用10至89岁的人口: 至少要有90个单岁年龄(0至89岁), 本表只有62个.",
+                           "Not Enough Age Groups(<75)\n年龄准确指数用0至74岁的15个五岁组: 至少要有75个单岁年龄(0至74岁)或15个五岁组, "
+                           "本表的62条记录只合成12个五岁组."}));
     for (const auto& msg : services.messages) EXPECT_EQ(msg.kind, ui::ScriptedServices::Message::Information);
+}
+
+// The samples hold ages 0 to 80: Myers' index is refused with the ages it needs; the other
+// three are computed.
+TEST(DataQuality, MyersOnTheSamplesNamesTheAgesItNeeds)
+{
+    ui::ScopedScriptedServices services;
+    AnalysisMain m(services, {{"人口", flat(5)}});
+    m.open_sample(services, "single_region.DB");
+    const auto shown = run_command(*m.main, "N3", [&](QDialog* f) {
+        child<QLineEdit>(f, "Edit2")->setText("男性人口");
+        for (const char* radio : {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4"}) {
+            child<QRadioButton>(f, radio)->click();
+            click(f, "BitBtn1");
+        }
+    });
+    EXPECT_EQ(services.message_texts(),
+              QStringList{"Not Enough Age Groups(<89)\nMyer 指数用10至89岁的人口: 至少要有90个单岁年龄(0至89岁), 本表只有81个."});
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].lines.size(), 77);  // ages 2 to 78
+    EXPECT_TRUE(shown[1].lines[0].startsWith("WI  "));
+    EXPECT_TRUE(shown[2].lines[0].startsWith("ARCerret_Index   "));
+}
+
+// 保存 of the result window: the lines it shows, as a UTF-8 text file with CR LF; a Cancel
+// writes nothing, a name the program does not write is refused, and a failure leaves no file.
+TEST(DataQuality, ResultWindowSavesItsLines)
+{
+    ui::ScopedScriptedServices services;
+    std::vector<double> p = flat(9);
+    p[4] = 2000;
+    AnalysisMain m(services, {{"人口", p}});
+    const std::string saved = m.dir.file("年龄偏好.txt");
+    const std::string missing_folder = m.dir.file("没有/q.txt");
+    services.save_answers = {"", QString::fromStdString(saved), QString::fromStdString(missing_folder),
+                             QString::fromStdString(m.dir.file("a\tb.txt"))};
+    QStringList shown_lines;
+    ui::ScopedWindowRunner runner([&](QWidget* w, bool) -> int {
+        if (auto* r = qobject_cast<TIndex_Result_frm*>(w)) {
+            auto* list = child<QListWidget>(r, "ListBox1");
+            for (int i = 0; i < list->count(); ++i) shown_lines << list->item(i)->text();
+            for (int i = 0; i < 4; ++i) click(r, "BitBtn1");
+        } else if (auto* f = qobject_cast<QDialog*>(w)) {
+            child<QLineEdit>(f, "Edit2")->setText("人口");
+            click(f, "BitBtn1");
+        }
+        return 0;
+    });
+    m.main->menu_item("N3")->trigger();
+    EXPECT_EQ(services.save_dialogs, 4);
+    // Ages 2 to 6 around a heap of 2000 at age 4 among 1000s: 100 x 1000/1200, 2000/1200.
+    EXPECT_EQ(shown_lines, QStringList({"2  83.33", "3  83.33", "4  166.67", "5  83.33", "6  83.33"}));
+    QFile f(QString::fromStdString(saved));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("2  83.33\r\n3  83.33\r\n4  166.67\r\n5  83.33\r\n6  83.33\r\n"));
+    ASSERT_EQ(services.messages.size(), 2u);
+    for (const auto& msg : services.messages) EXPECT_EQ(msg.kind, ui::ScriptedServices::Message::Error);
+    EXPECT_TRUE(services.messages[1].text.startsWith("Invalid file name (control character)")) << services.messages[1].text.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(missing_folder));
+    // Nothing but the saved file and the table in the folder: no temporary file is left.
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(m.dir.path())) files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 2);
 }
 
 TEST(UnAgeSex, CommandFormAndIndex)
@@ -125,7 +193,9 @@ TEST(UnAgeSex, CommandFormAndIndex)
         EXPECT_EQ(UN_sex_age_frm, f);
         EXPECT_EQ(shell::un_index_mode, 2);
         EXPECT_EQ(child<QLineEdit>(f, "Edit1")->text(), " ");
-        click(f, "BitBtn2");  // the blank default names no field
+        click(f, "BitBtn2");  // the blank defaults name no field
+        child<QLineEdit>(f, "Edit1")->setText("男性");
+        click(f, "BitBtn2");  // the female box still blank
         click(f, "Button1");  // nothing selected yet
         child<QListWidget>(f, "ListBox2")->setCurrentRow(0);
         click(f, "Button1");
@@ -135,7 +205,11 @@ TEST(UnAgeSex, CommandFormAndIndex)
         EXPECT_EQ(child<QLineEdit>(f, "Edit2")->text(), "女性");
         click(f, "BitBtn2");
     });
-    EXPECT_EQ(services.message_texts(), QStringList({"Field ' ' not found", "List index out of bounds (-1)"}));
+    // An unchosen box is named before any field is read.
+    EXPECT_EQ(services.message_texts(),
+              QStringList({"没有选定男性人口变量.\n请在列表中点选男性人口的变量, 再按“男性”旁的“>>>”.",
+                           "没有选定女性人口变量.\n请在列表中点选女性人口的变量, 再按“女性:”旁的“>>>”.",
+                           "List index out of bounds (-1)"}));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].lines, QStringList{"联合国分性别指数:   80"});
     EXPECT_EQ(shown[0].good, "<20");
@@ -153,7 +227,9 @@ TEST(UnAgeSex, TooFewGroupsIsRefused)
         click(f, "BitBtn2");
     });
     EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(services.message_texts(), QStringList{"Not Enough Age Groups(<3)"});
+    EXPECT_EQ(services.message_texts(),
+              QStringList{"Not Enough Age Groups(<3)\n联合国分性别指数至少要用3个年龄组 (25条及以上记录时由0至14岁的单岁年龄合成, "
+                          "少于25条时每条记录为一组; 只算-1之前的记录), 本表只有0组."});
 }
 
 TEST(AnalysisCommands, RefusedWithoutAnOpenTable)

@@ -174,6 +174,45 @@ TEST(LifeTableForm, InputMessagesAndErrors)
     life_selected_field = 0;
 }
 
+// The samples hold 81 single ages. Read as groups 0, 1-4, 5-9, ... their last record would start
+// at age 395: "5 Years" is refused before anything is read or changed; "1 Year " computes.
+TEST(LifeTableForm, FiveYearsOnTheSingleAgesOfTheSamplesIsRefused)
+{
+    ui::ScopedScriptedServices services;
+    AnalysisMain m(services, three_ages());
+    m.open_sample(services, "single_region.DB");
+    ASSERT_TRUE(services.messages.empty());
+    // What an earlier computation left, which the result window's chart reads.
+    life_table_arrays = analysis::LifeTableState{};
+    analysis::size_life_arrays(life_table_arrays, 3, 1);
+    life_table_arrays.life_expectancy = {3, 2, 1};
+    int checked = 0;
+    services.on_message = [&](const ui::ScriptedServices::Message&) {
+        ++checked;
+        EXPECT_EQ(life_table_arrays.life_group_count, 3);
+        EXPECT_EQ(life_table_arrays.life_interval_width, 1);
+        EXPECT_EQ(life_table_arrays.life_expectancy, (std::vector<double>{3, 2, 1}));
+    };
+    std::vector<int> rows;
+    LifeTableRun run;
+    run.on_form = [&](TLife_table_frm* f) {
+        child<QLineEdit>(f, "Edit6")->setText("男性死亡率");
+        child<QRadioButton>(f, "RadioButton2")->click();
+        click(f, "BitBtn1");
+        EXPECT_TRUE(child<QRadioButton>(f, "RadioButton2")->isChecked());  // the form as it was
+        child<QRadioButton>(f, "RadioButton1")->click();
+        click(f, "BitBtn1");
+    };
+    run.on_result = [&](TLife_table_result* r) { rows.push_back(r->StringGrid1()->row_count()); };
+    run.run(*m.main);
+    EXPECT_EQ(services.message_texts(),
+              QStringList{"本表有81条记录, 按“5 Years”(年龄组0, 1-4, 5-9, ...)最后一组从395岁开始, 超过130岁.\n"
+                          "“5 Years”的表最多28条记录(最后一组从130岁开始); 这些记录应是单岁年龄, 请选“1 Year”."});
+    EXPECT_EQ(checked, 1);
+    EXPECT_EQ(rows, std::vector<int>{82});  // single ages 0 to 80 under the header
+    EXPECT_EQ(life_table_arrays.life_group_count, 81);
+}
+
 // An empty field reads 0, for the rates and for the population and death counts alike; a text
 // in a field is still the conversion error.
 TEST(LifeTableForm, AnEmptyFieldReadsZero)

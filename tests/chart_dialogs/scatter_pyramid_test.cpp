@@ -86,13 +86,19 @@ TEST_F(ScatterDialog, PointsCarryLabelsOnlyWhenShowLabelsIsChecked)
     EXPECT_EQ(s.point(2).label, "丙");
 }
 
-TEST_F(ScatterDialog, ArrowWithoutCurrentItemIsAListIndexError)
+// ">>>" before a field is clicked: each button says to pick a field and leaves its box alone.
+TEST_F(ScatterDialog, ArrowWithoutCurrentItemSaysToPickAField)
 {
     d->Edit4->setText("男性");
+    d->Edit5->setText("年龄");
     d->ListBox1->setCurrentRow(-1);
-    d->Button4->click();
-    EXPECT_EQ(services.message_texts(), QStringList{"List index out of bounds (-1)"});
+    for (QPushButton* b : {d->Button4, d->Button5, d->Button1}) b->click();
+    const QString pick = "没有选定变量.\n请先在“变量选择”列表中点选一个变量, 再按“>>>”.";
+    EXPECT_EQ(services.message_texts(), QStringList({pick, pick, pick}));
+    for (const auto& m : services.messages) EXPECT_EQ(m.kind, ui::ScriptedServices::Message::Information);
     EXPECT_EQ(d->Edit4->text(), "男性");
+    EXPECT_EQ(d->Edit5->text(), "年龄");
+    EXPECT_EQ(d->Edit6->text(), "");
 }
 
 TEST_F(ScatterDialog, AnyFieldTypeCanBeChosenButATextValueIsAConversionError)

@@ -256,14 +256,17 @@ TEST_P(Datasets, BatchBegunAgainIsRefusedAndKeepsWhatItHolds)
     EXPECT_EQ(xs(), (std::vector<std::int64_t>{10, 20, 30}));
 }
 
+// Counts what a dataset tells its observers.
+struct ObserverCounter : DatasetObserver {
+    int changed = 0, records = 0, moves = 0;
+    void dataset_changed(Dataset&) override { ++changed; }
+    void record_changed(Dataset&, int) override { ++records; }
+    void position_changed(Dataset&) override { ++moves; }
+};
+
 TEST_P(Datasets, ObserversHearABatchOnceAtItsEnd)
 {
-    struct Counter : DatasetObserver {
-        int changed = 0, records = 0, moves = 0;
-        void dataset_changed(Dataset&) override { ++changed; }
-        void record_changed(Dataset&, int) override { ++records; }
-        void position_changed(Dataset&) override { ++moves; }
-    } seen;
+    ObserverCounter seen;
     ds.add_observer(&seen);
     ds.begin_batch();
     for (ds.first(); !ds.eof(); ds.next()) {
@@ -275,7 +278,7 @@ TEST_P(Datasets, ObserversHearABatchOnceAtItsEnd)
     EXPECT_EQ(seen.changed, 1);
     EXPECT_EQ(seen.records, 0);
     // A batch that changed nothing tells of the cursor's move only.
-    seen = Counter{};
+    seen = ObserverCounter{};
     ds.begin_batch();
     ds.first();
     ds.end_batch();
@@ -303,6 +306,38 @@ TEST_P(Datasets, BatchWithoutChangesOrClosedEarlyWritesNothing)
     EXPECT_EQ(file_bytes(path), before);
     ds.open();
     EXPECT_EQ(xs(), (std::vector<std::int64_t>{1, 2, 3}));
+}
+
+// A batch abandoned part way leaves the file untouched and the image as read, a pending edit
+// dropped; observers hear of the position only; the next batch starts from the table as read.
+TEST_P(Datasets, AbandonedBatchChangesNothing)
+{
+    ObserverCounter seen;
+    const std::string before = file_bytes(path);
+    ds.add_observer(&seen);
+    ds.begin_batch();
+    ds.first();
+    ds.edit();
+    ds.field(0).set_as_integer(10);
+    ds.next();   // posted into the image
+    ds.edit();
+    ds.field(0).set_as_integer(20);   // pending
+    ds.abandon_batch();
+    EXPECT_FALSE(ds.in_batch());
+    EXPECT_EQ(ds.state(), Dataset::State::Browse);
+    EXPECT_EQ(seen.changed + seen.records, 0);
+    EXPECT_EQ(seen.moves, 1);
+    EXPECT_EQ(xs(), (std::vector<std::int64_t>{1, 2, 3}));
+    EXPECT_EQ(file_bytes(path), before);
+    ds.remove_observer(&seen);
+    ds.abandon_batch();   // outside a batch: nothing
+    ds.begin_batch();
+    ds.move_to(2);
+    ds.edit();
+    ds.field(0).set_as_integer(30);
+    ds.end_batch();
+    reopen();
+    EXPECT_EQ(xs(), (std::vector<std::int64_t>{1, 2, 30}));
 }
 
 TEST_P(Datasets, AppendAlwaysGoesToThePhysicalEnd)

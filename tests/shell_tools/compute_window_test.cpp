@@ -1,6 +1,7 @@
 // 数据管理 > 计算: the window's lists and modes, the operator by the list's text, the messages, and
 // the computed table read back by independent readers.
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -172,7 +173,7 @@ TEST_F(Compute, AcceptanceOnTheSingleRegionTable)
     const QByteArray before = file_bytes(file);
     choose(w, "女性人口", "年龄", "/", "男性死亡率");
     w->BitBtn1->click();
-    EXPECT_EQ(svc.message_texts(), (QStringList{"Data Error!"}));
+    EXPECT_EQ(svc.message_texts(), (QStringList{"Data Error!\n第1条记录(0岁): “男性死亡率”为0, 不能作除数."}));
     EXPECT_EQ(svc.messages[0].kind, ui::ScriptedServices::Message::Information);
     EXPECT_EQ(file_bytes(file), before);
 
@@ -191,23 +192,22 @@ TEST_F(Compute, AcceptanceOnTheSingleRegionTable)
     EXPECT_EQ(px.records[25][4].d, 2);
     EXPECT_EQ(px.records[35][4].d, 4);
 
-    // 5. Exp() of 男性人口 (k^2) into 女性人口: the overflow at record 27 in the default error box.
+    // 5. Exp() of 男性人口 (k^2) into 女性人口: the overflow at record 27 in the default error box,
+    // and no record changed.
+    const QByteArray before5 = file_bytes(file);
     choose(w, "女性人口", "男性人口", "Exp()", "");
     w->BitBtn1->click();
     EXPECT_EQ(svc.message_texts(), (QStringList{"Floating point overflow"}));
     EXPECT_EQ(svc.messages[0].kind, ui::ScriptedServices::Message::Error);
-    px = pxtest::px_read(file.toStdString());
-    EXPECT_EQ(px.records[1][2].d, 2.718281828459045);
-    EXPECT_NEAR(px.records[26][2].d / std::exp(676.0), 1, 1e-15);
-    EXPECT_EQ(px.records[27][2].d, 54);
-    EXPECT_EQ(px.records[80][2].d, 160);
+    EXPECT_EQ(file_bytes(file), before5);
+    EXPECT_EQ(win->Table1.value_at(1, 2), db::Value(2.0));
 
     // 6. Ln() of 年龄: "Data Error!" at record 0; a target typed as "zz"; 变换 untouched on -1.5.
     svc.clear();
     const QByteArray before6 = file_bytes(file);
     choose(w, "女性人口", "年龄", "Ln()", "");
     w->BitBtn1->click();
-    EXPECT_EQ(svc.message_texts(), (QStringList{"Data Error!"}));
+    EXPECT_EQ(svc.message_texts(), (QStringList{"Data Error!\n第1条记录(0岁): “年龄”为0, 不大于0, 不能取对数."}));
     svc.clear();
     ASSERT_TRUE(test_events::pick_text(w->ComboBox3, "ABS()"));
     w->ComboBox1->setEditText("zz");
@@ -228,6 +228,51 @@ TEST_F(Compute, AcceptanceOnTheSingleRegionTable)
     EXPECT_EQ(column("女性死亡率")[25], 2.5);
     // The main grid shows the new values.
     EXPECT_EQ(t.value_at(3, 4), db::Value(1.5));
+}
+
+// The samples, a / b where b is 0 at age 37 only: the message names the record and the field,
+// and no record has changed, in the file or in the main grid; 1/X and the same division once b
+// has no 0 compute every record.
+TEST_F(Compute, ADataErrorNamesTheRecordAndChangesNothing)
+{
+    const QString file = path("single_region.DB");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTELO_SAMPLES_DIR "/single_region.DB"), file));
+    open(file);
+    ASSERT_EQ(table_open, 1);
+    db::Dataset& t = win->Table1;
+    for (int k = 0; k <= 80; ++k) {
+        t.move_to(k);
+        t.edit();
+        t.field_by_name("女性死亡率").set_as_float(k - 37);
+        t.post();
+    }
+    const std::vector<double> men = column("男性人口");
+    const QByteArray before = file_bytes(file);
+    Tcompute_Frm* w = open_window();
+    choose(w, "男性人口", "男性人口", "/", "女性死亡率");
+    w->BitBtn1->click();
+    EXPECT_EQ(svc.message_texts(), (QStringList{"Data Error!\n第38条记录(37岁): “女性死亡率”为0, 不能作除数."}));
+    EXPECT_EQ(file_bytes(file), before);
+    for (int k = 0; k <= 80; ++k) EXPECT_EQ(t.value_at(k, 1), db::Value(men[k])) << k;
+
+    svc.clear();
+    w->RadioButton3->click();
+    choose(w, "男性死亡率", "女性死亡率", "1/X", "");
+    w->BitBtn1->click();
+    EXPECT_EQ(svc.message_texts(), (QStringList{"Data Error!\n第38条记录(37岁): “女性死亡率”为0, 不能取倒数."}));
+    EXPECT_EQ(file_bytes(file), before);
+
+    // With e^年龄 as divisor every record is computed: today's numbers.
+    svc.clear();
+    choose(w, "女性死亡率", "年龄", "Exp()", "");
+    w->BitBtn1->click();
+    w->RadioButton1->click();
+    choose(w, "男性死亡率", "男性人口", "/", "女性死亡率");
+    w->BitBtn1->click();
+    EXPECT_TRUE(svc.messages.empty()) << svc.message_texts().join("|").toStdString();
+    const std::vector<double> rate = column("男性死亡率");
+    for (int k = 0; k <= 80; k += 20)
+        EXPECT_NEAR(rate[k], men[k] / std::exp(static_cast<double>(k)), 1e-9 * rate[k]) << k;
 }
 
 // A write error at each writing call of 确认, on either format: the table gets every new value

@@ -148,7 +148,8 @@ TEST_P(ComputePass, DivisionByZeroStopsAtTheFirstRecordWithNothingChanged)
     EXPECT_TRUE(out.data_error);
     EXPECT_EQ(out.record, 0);
     EXPECT_EQ(db::test_common::file_text(path), before);
-    // Stopping part way: records before the failing one keep their new values.
+    // A failure part way: every record is checked before any is written, so the records before
+    // the failing one keep their old values too.
     run(ComputeMode::Arithmetic, "男性死亡率", "年龄", "年龄", 1);   // all 0
     t.move_to(40);
     t.edit();
@@ -161,14 +162,44 @@ TEST_P(ComputePass, DivisionByZeroStopsAtTheFirstRecordWithNothingChanged)
         t.field_by_name("男性死亡率").set_as_float(k - 40);
         t.post();
     }
+    const std::string before40 = db::test_common::file_text(path);
     out = run(ComputeMode::Arithmetic, "女性人口", "年龄", "男性死亡率", 3);
     EXPECT_TRUE(out.data_error);
     EXPECT_EQ(out.record, 40);
+    EXPECT_EQ(db::test_common::file_text(path), before40);
+    EXPECT_EQ(t.value_at(39, t.find_field("女性人口")), db::Value(0.0));
+    EXPECT_FALSE(t.in_batch());
+    EXPECT_EQ(t.state(), db::Dataset::State::Browse);
+    // The same division once the divisor has no 0 writes every record.
+    t.move_to(40);
+    t.edit();
+    t.field_by_name("男性死亡率").set_as_float(0.5);
+    t.post();
+    EXPECT_FALSE(run(ComputeMode::Arithmetic, "女性人口", "年龄", "男性死亡率", 3).data_error);
     auto f = column("女性人口");
     EXPECT_DOUBLE_EQ(f[0], 0.0 / -40);
     EXPECT_DOUBLE_EQ(f[39], 39.0 / -1);
-    EXPECT_EQ(f[40], 0);
-    EXPECT_EQ(f[80], 0);
+    EXPECT_EQ(f[40], 80);
+    EXPECT_EQ(f[80], 2);
+}
+
+// The second line of "Data Error!": the record (1-based, with its age: record k is age k) and
+// the field whose value admits no result.
+TEST(FieldCompute, DataErrorNamesTheRecordAndTheField)
+{
+    FieldComputation c;
+    c.mode = ComputeMode::Arithmetic;
+    c.operation = 3;
+    c.target = "t";
+    c.a = "人口";
+    c.b = "死亡率";
+    EXPECT_EQ(data_error_detail(c, {true, 37, 0.0}), "第38条记录(37岁): “死亡率”为0, 不能作除数.");
+    c.mode = ComputeMode::Transform;
+    c.operation = 1;
+    EXPECT_EQ(data_error_detail(c, {true, 0, 0.0}), "第1条记录(0岁): “人口”为0, 不大于0, 不能取对数.");
+    EXPECT_EQ(data_error_detail(c, {true, 4, -2.5}), "第5条记录(4岁): “人口”为-2.5, 不大于0, 不能取对数.");
+    c.operation = 8;
+    EXPECT_EQ(data_error_detail(c, {true, 80, 0.0}), "第81条记录(80岁): “人口”为0, 不能取倒数.");
 }
 
 TEST_P(ComputePass, TransformsAndRoundingIntoIntegerAndTextFields)
@@ -192,20 +223,14 @@ TEST_P(ComputePass, TransformsAndRoundingIntoIntegerAndTextFields)
     EXPECT_EQ(age[36], 4);
 }
 
-TEST_P(ComputePass, OverflowKeepsTheRecordsBeforeIt)
+TEST_P(ComputePass, OverflowChangesNothing)
 {
     run(ComputeMode::Arithmetic, "男性人口", "年龄", "年龄", 2);    // k^2
     run(ComputeMode::Arithmetic, "女性人口", "年龄", "年龄", 0);    // 2k
-    auto f = column("女性人口");
+    const std::string before = db::test_common::file_text(path);
     if (std::string(GetParam()) == ".db") {
         // e^(k^2) into a Paradox number (a double): e^676 fits, e^729 is beyond the double range.
         EXPECT_THROW(run(ComputeMode::Transform, "女性人口", "男性人口", "", 9), FpOverflowError);
-        f = column("女性人口");
-        EXPECT_EQ(f[0], 1);
-        EXPECT_EQ(f[1], 2.718281828459045);
-        EXPECT_NEAR(f[26] / std::exp(676.0), 1, 1e-15);
-        EXPECT_EQ(f[27], 54);   // unchanged from here on
-        EXPECT_EQ(f[80], 160);
     } else {
         // A dBASE float field is N(20,10): nine whole digits. e^25 (record 5) does not fit, and
         // is refused at that record as a write-through would refuse it.
@@ -215,13 +240,13 @@ TEST_P(ComputePass, OverflowKeepsTheRecordsBeforeIt)
         } catch (const EngineError& e) {
             EXPECT_STREQ(e.what(), "Value out of range for field '女性人口'");
         }
-        f = column("女性人口");
-        EXPECT_EQ(f[0], 1);
-        EXPECT_EQ(f[1], 2.7182818285);
-        EXPECT_EQ(f[4], 8886110.5205078721);   // e^16 to ten decimals
-        EXPECT_EQ(f[5], 10);
-        EXPECT_EQ(f[80], 160);
     }
+    // Not one record changed, in the file or in the table's image.
+    EXPECT_EQ(db::test_common::file_text(path), before);
+    const auto f = column("女性人口");
+    EXPECT_EQ(f[1], 2);
+    EXPECT_EQ(f[80], 160);
+    EXPECT_EQ(t.value_at(1, t.find_field("女性人口")), db::Value(2.0));
     EXPECT_FALSE(t.in_batch());
     EXPECT_EQ(t.state(), db::Dataset::State::Browse);
 }

@@ -95,7 +95,11 @@ struct ChildProgram {
             return 0;
         });
         ((*main).*command)();
-        return svc.message_texts().join('\n').toStdString();
+        // A command that adds columns says so when it succeeds; what else it shows is reported.
+        QStringList reported;
+        for (const QString& m : svc.message_texts())
+            if (!m.startsWith(QString::fromUtf8(shell::columns_added_text))) reported << m;
+        return reported.join('\n').toStdString();
     }
 };
 

@@ -25,6 +25,10 @@ TEST_P(StandardizationWindow, BothTabsWriteColumnsSummingToTheTotal)
     ProjectionTable input(ages, structure_row, "input", GetParam());
     input.table.close();
     open(input.path);
+    // A narrow main window: the new columns come to the right of the six, out of view.
+    main->resize(320, 300);
+    main->show();
+    EXPECT_FALSE(column_in_view("年龄别生育率"));
     EXPECT_TRUE(main->menu_item("N12")->isEnabled());
     const bool shown = run<Form>(&shell::Tquilta::N12Click, [&](Form* f) {
         EXPECT_EQ(f->windowTitle(), "人口数据标准化");
@@ -34,6 +38,9 @@ TEST_P(StandardizationWindow, BothTabsWriteColumnsSummingToTheTotal)
         choose(list(f, "ComboBox4"), "男性人口");
         choose(list(f, "ComboBox5"), "女性人口");
         button(f, "Button3")->click();
+        // The first new column is brought into view.
+        EXPECT_TRUE(column_in_view("Smale01"));
+        EXPECT_FALSE(column_in_view("年龄"));
         // Tab 2: the rural lists load the same arrays; the urban structure is the reverse.
         choose(list(f, "ComboBox2"), "男性人口");
         choose(list(f, "ComboBox3"), "女性人口");
@@ -41,9 +48,13 @@ TEST_P(StandardizationWindow, BothTabsWriteColumnsSummingToTheTotal)
         choose(list(f, "ComboBox10"), "男性人口");
         edit(f, "Edit8")->setText("1000");
         button(f, "Button1")->click();
+        EXPECT_TRUE(column_in_view("Rmale01"));
     });
     EXPECT_TRUE(shown);  // the window stays open after 确定
-    EXPECT_TRUE(svc.messages.empty()) << (svc.messages.empty() ? "" : svc.messages[0].text.toStdString());
+    // Each 确定 says which columns it added.
+    EXPECT_EQ(messages(), (std::vector<std::string>{"已在表中添加变量: Smale01, Sfemale01.",
+                                                    "已在表中添加变量: Rmale01, Rfemale01, Umale01, Ufemale01."}));
+    for (const auto& m : svc.messages) EXPECT_EQ(m.kind, ui::ScriptedServices::Message::Information);
     EXPECT_EQ(shell::table_open, 1);
     // the new columns follow the table's six fields (dBASE keeps ten bytes of 年龄别生育率)
     EXPECT_EQ(shell::main_table_field_names().mid(6),

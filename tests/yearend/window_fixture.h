@@ -20,6 +20,7 @@
 #include "platform/ui/scripted_services.h"
 #include "projection/engine/workspace.h"
 #include "shell/app_state.h"
+#include "shell/db_grid.h"
 #include "shell/main_table.h"
 #include "shell/menu.h"
 #include "shell/result_columns.h"
@@ -79,6 +80,15 @@ protected:
         return shown;
     }
 
+    // The column of a field lies in the visible part of the main window's grid.
+    bool column_in_view(const QString& field) const
+    {
+        const int col = vantelo::shell::main_table_field_names().indexOf(field);
+        if (col < 0) return false;
+        const int x = main->DBGrid1->columnViewportPosition(col);
+        return x >= 0 && x < main->DBGrid1->viewport()->width();
+    }
+
     std::vector<std::string> messages() const
     {
         std::vector<std::string> out;
@@ -107,7 +117,10 @@ protected:
         t.command = [&]() -> std::string {
             fields_before = vantelo::shell::main_table_field_count();
             command();
-            return svc.messages.empty() ? std::string() : svc.messages[0].text.toStdString();
+            // A success says which columns were added; anything else is what went wrong.
+            for (const auto& m : svc.messages)
+                if (!m.text.startsWith(QString::fromUtf8(vantelo::shell::columns_added_text))) return m.text.toStdString();
+            return std::string();
         };
         t.snapshot = [&] { return tc::describe_table_file(path); };
         t.on_failure = [&](const std::string& reported) {

@@ -20,6 +20,10 @@ using test_errors::error_text;
 
 using yearend_reference::test_rates;
 
+// The refusal of a total that shifting the mortality does not reach, with the rule that failed.
+const std::string out_of_reach = "数据逻辑错误!!!请检查数据!\n按0.02岁的步长调整男女死亡水平, 推算的年末总人口仍不能与"
+                                 "年末总人口数相差在十万分之一以内: 请检查年末总人口数和出生数.";
+
 struct Inputs {
     int n = 101;
     std::vector<double> pm, pf, mm, mf;
@@ -188,8 +192,7 @@ TEST(YearEndEstimate, TotalOutOfReachEndsWithTheMessage)
         ws.next_pop_male.assign(3, 7.0);
         const ProjectionWorkspace before = ws;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(error_text([&] { estimate_year_end(ws, in.n, t, YearEndLimits{c.max_passes}); }),
-                  "数据逻辑错误!!!请检查数据!");
+        EXPECT_EQ(error_text([&] { estimate_year_end(ws, in.n, t, YearEndLimits{c.max_passes}); }), out_of_reach);
         // bounded: under a second in an optimised build (thousands of passes of 0.02 years when far
         // below), a generous bound here so that a sanitizer build passes too
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
@@ -219,7 +222,7 @@ TEST(YearEndEstimate, LoadedLifeExpectancyAboveTheAgesIsOutOfReach)
     y.male_births_text = "1000";
     y.female_births_text = "1000";
     const YearEndTotals t = check_year_end_inputs(ws, y);
-    EXPECT_EQ(error_text([&] { estimate_year_end(ws, in.n, t); }), "数据逻辑错误!!!请检查数据!");
+    EXPECT_EQ(error_text([&] { estimate_year_end(ws, in.n, t); }), out_of_reach);
 }
 
 // The checks before the estimate, in their order. 81 ages, 1000 men and 1200 women at every
@@ -248,18 +251,22 @@ TEST(YearEndChecks, RefusalsInTheirOrder)
         {"female life table not built", [](Inputs&, YearEndInputs& y) { y.female_life_table = false; },
          "女性年龄别死亡率数据格式不正确."},
         {"the default texts", [](Inputs&, YearEndInputs& y) { y.total_text = y.male_births_text = y.female_births_text = "0.0"; },
-         "数据逻辑错误!"},
+         "数据逻辑错误!\n年末总人口数必须大于0."},
         {"an empty total", [](Inputs&, YearEndInputs& y) { y.total_text = ""; }, "'' is not a valid floating point value"},
         {"births text not a number", [](Inputs&, YearEndInputs& y) { y.female_births_text = "1,000"; },
          "'1,000' is not a valid floating point value"},
-        {"negative births", [](Inputs&, YearEndInputs& y) { y.male_births_text = "-5"; }, "数据逻辑错误!"},
-        {"total equal to the births", [](Inputs&, YearEndInputs& y) { y.total_text = "2000"; }, "数据逻辑错误!"},
+        {"negative births", [](Inputs&, YearEndInputs& y) { y.male_births_text = "-5"; },
+         "数据逻辑错误!\n当年男性出生数必须大于0."},
+        {"no female births", [](Inputs&, YearEndInputs& y) { y.female_births_text = "0"; },
+         "数据逻辑错误!\n当年女性出生数必须大于0."},
+        {"total equal to the births", [](Inputs&, YearEndInputs& y) { y.total_text = "2000"; },
+         "数据逻辑错误!\n年末总人口数必须大于当年男女出生数之和 (2000)."},
         {"total equal to births and ages 1 and over", [](Inputs&, YearEndInputs& y) { y.total_text = "178000"; },
-         "数据逻辑错误!!!请检查数据!"},
+         "数据逻辑错误!!!请检查数据!\n年末总人口数必须小于当年男女出生数与1岁及以上男女人口之和 (178000)."},
         {"one person fewer", [](Inputs&, YearEndInputs& y) { y.total_text = "177999"; }, "(no error)"},
         {"births a third of the women", [](Inputs&, YearEndInputs& y) {
-             y.male_births_text = "7000"; y.female_births_text = "7000"; y.total_text = "190000"; },
-         "数据逻辑错误!!!请检查数据!"},
+             y.male_births_text = "7000"; y.female_births_text = "7000"; y.total_text = "189999"; },
+         "数据逻辑错误!!!请检查数据!\n当年男女出生数之和的3倍 (42000) 必须小于15至49岁女性人口 (42000)."},
         {"births below a third", [](Inputs&, YearEndInputs& y) {
              y.male_births_text = "7000"; y.female_births_text = "6999"; y.total_text = "189000"; },
          "(no error)"},

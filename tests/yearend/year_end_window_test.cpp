@@ -35,6 +35,9 @@ TEST_P(YearEndWindow, StationaryPopulationWrittenAsTwoColumns)
     ProjectionTable input(ages, stationary_row, "input", GetParam());
     input.table.close();
     open(input.path);
+    main->resize(320, 300);
+    main->show();
+    EXPECT_FALSE(column_in_view("女性死亡率"));
     EXPECT_TRUE(main->menu_item("N7")->isEnabled());
     const bool shown = run<Form>(&shell::Tquilta::N7Click, [&](Form* f) {
         EXPECT_EQ(f->windowTitle(), "推算年末人口数");
@@ -50,7 +53,9 @@ TEST_P(YearEndWindow, StationaryPopulationWrittenAsTwoColumns)
         button(f, "BitBtn2")->click();
     });
     EXPECT_FALSE(shown);  // closed after the columns are written
-    EXPECT_TRUE(svc.messages.empty()) << (svc.messages.empty() ? "" : svc.messages[0].text.toStdString());
+    // It says which columns it added, and the first is brought into view.
+    EXPECT_EQ(messages(), std::vector<std::string>{"已在表中添加变量: Tcm01, Tcf01."});
+    EXPECT_TRUE(column_in_view("Tcm01"));
     EXPECT_EQ(shell::table_open, 1);
     ASSERT_TRUE(main->Table1.active());
     // the new columns follow the table's six fields (dBASE keeps ten bytes of 年龄别生育率)
@@ -116,7 +121,7 @@ TEST_F(YearEndRefusals, MessagesLeaveTheWindowOpenAndTheTableAsItWas)
              choose(list(f, "ComboBox3"), "女性人口");
              choose(list(f, "ComboBox4"), "男性死亡率");
          }, "选定原始数据变量不够!"},
-        {"the default texts", [](Form* f) { choose_all(f); }, "数据逻辑错误!"},
+        {"the default texts", [](Form* f) { choose_all(f); }, "数据逻辑错误!\n年末总人口数必须大于0."},
         {"a name that is a field", [&](Form* f) {
              choose_all(f);
              edit(f, "Edit1")->setText(text(natural));
@@ -129,7 +134,8 @@ TEST_F(YearEndRefusals, MessagesLeaveTheWindowOpenAndTheTableAsItWas)
              edit(f, "Edit1")->setText(text(natural * 0.6L));
              edit(f, "Edit2")->setText(text(male_births));
              edit(f, "Edit3")->setText(text(female_births));
-         }, "数据逻辑错误!!!请检查数据!"},
+         }, "数据逻辑错误!!!请检查数据!\n按0.02岁的步长调整男女死亡水平, 推算的年末总人口仍不能与"
+            "年末总人口数相差在十万分之一以内: 请检查年末总人口数和出生数."},
     };
     ProjectionTable input(ages, stationary_row, "input", ".db");
     input.table.close();
