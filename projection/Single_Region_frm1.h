@@ -16,6 +16,7 @@ class QComboBox;
 
 namespace vantelo {
 
+class FieldBinding;
 class StringGrid;
 
 class TSingle_Region_frm : public QDialog {
@@ -94,6 +95,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void bind_field_lists();
+    void name_grid_places();
+    int parities_in_use(int loading) const;
     void population_loader(QComboBox* box, projection::Sex sex);
     void mortality_loader(QComboBox* box, projection::Sex sex);
     void fertility_loader(QComboBox* box, int parity);
@@ -106,6 +110,7 @@ private:
     void save_pattern(int grid_no);
 
     std::unique_ptr<Ui::TSingle_Region_frm> ui_;
+    FieldBinding* fields_ = nullptr;  // the field lists and the fields they loaded
 };
 
 // The projection form in use (the newest).
