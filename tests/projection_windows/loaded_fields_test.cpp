@@ -13,6 +13,7 @@
 #include <QTest>
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "platform/ui/modal.h"
 #include "platform/ui/scripted_services.h"
@@ -305,4 +306,36 @@ TEST(LoadedFields, TheParameterReportStatesTheLifeExpectancyUsed)
         EXPECT_NEAR(ws.res_parameters[y][1], 70 + 0.5 * (y + 1), 1e-8) << y;
         EXPECT_NEAR(projection::testing::e0_of_column(ws.lt_survivors_male, y, a_male), ws.res_parameters[y][1], 1e-8) << y;
     }
+}
+
+// A text column read as numbers ends its load with the conversion error; the list is not loaded.
+TEST(LoadedFields, ATextColumnLeavesTheListNotLoaded)
+{
+    ui::ScopedScriptedServices services;
+    vantelo::test_support::TempDir dir{"vantelo-text-column"};
+    const std::string path = (dir.path() / "notes.db").string();
+    db::execute_statement("Create table \"" + path + "\" (男性人口 Float,说明 Char(8))");
+    db::Dataset table;
+    table.set_table_name(path);
+    table.open();
+    for (int x = 0; x < 81; ++x) {
+        table.append();
+        table.field(0).set_as_float(1000);
+        table.field(1).set_as_string("n/a");
+        table.post();
+    }
+    table.first();
+    reset_projection_workspace();
+    set_main_window_link({&table, {}});
+    std::unique_ptr<TSingle_Region_frm> form(new_single_region_form(nullptr, main_table_field_names()));
+    ASSERT_TRUE(test_events::pick_text(form->findChild<QComboBox*>("ComboBox3"), "说明"));
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].text, "'n/a' is not a valid floating point value");
+    EXPECT_EQ(services.messages[0].kind, ui::ScriptedServices::Message::Error);
+    services.clear();
+    form->findChild<QPushButton*>("BitBtn2")->click();
+    EXPECT_EQ(services.message_texts(), QStringList{"“女性年龄别人口数”的字段“说明”没有读入，请重新选择该字段。"});
+    form.reset();
+    set_main_window_link({});
+    table.close();
 }
