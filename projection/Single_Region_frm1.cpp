@@ -407,8 +407,10 @@ void TSingle_Region_frm::mortality_loader(QComboBox* box, Sex sex)
     for (int c = 1; c <= years; ++c) g3->set_cell(c, row, e0);
 }
 
-// StringGrid8: the total TFR of the loaded parities, one column per year.
-void TSingle_Region_frm::total_tfr_after_load(int years)
+// StringGrid8: the total TFR of the loaded parities, one column per year, after parity
+// `loaded` was loaded. A later parity's row may not hold the new years yet (the grid rebuild
+// loads the parities in turn): its columns get their total when that parity loads.
+void TSingle_Region_frm::total_tfr_after_load(int years, int loaded)
 {
     ProjectionWorkspace& ws = projection_workspace();
     StringGrid* g8 = ui_->StringGrid8;
@@ -417,8 +419,20 @@ void TSingle_Region_frm::total_tfr_after_load(int years)
     year_headers(g8, years);
     for (int c = 1; c <= years; ++c) {
         real sum = 0;
-        for (int k = 1; k <= std::max(ws.parity_count, 1); ++k)
-            sum = checked_add(sum, parse_float(ui_->StringGrid1->cell(c, k).toStdString()));
+        bool complete = true;
+        for (int k = 1; k <= std::max(ws.parity_count, 1) && complete; ++k) {
+            const std::string text = ui_->StringGrid1->cell(c, k).toStdString();
+            try {
+                sum = checked_add(sum, parse_float(text));
+            } catch (const ConvertError&) {
+                if (k <= loaded) throw;
+                complete = false;
+            }
+        }
+        if (!complete) {
+            g8->set_cell(c, 1, QString());
+            continue;
+        }
         ws.tfr_value = to_double(sum);
         g8->set_cell(c, 1, q(format_pattern(sum, "#####.########")));
     }
@@ -468,7 +482,7 @@ void TSingle_Region_frm::fertility_loader(QComboBox* box, int k)
         year_headers(g8, years);
         for (int c = 1; c <= years; ++c) g8->set_cell(c, 1, q(ws.base_tfr_text));
     } else {
-        total_tfr_after_load(years);
+        total_tfr_after_load(years, k);
     }
     if (outside != 0)
         ui::inform(this, fertility_outside_message(fields_->name(box), box->currentText(), to_double(outside), table_tfr));

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <cmath>
 #include <map>
@@ -194,6 +195,25 @@ TEST(LoadedFields, ReloadingTheFirstParityKeepsTheSecond)
     EXPECT_NEAR(ws.asfr[20][0], 2 * 1.5 * 0.03333333, 1e-15);
     // the parameter report's TFR is the total of the parities the run used
     for (int y = 0; y < 10; ++y) EXPECT_EQ(ws.res_parameters[y][0], 3.0) << y;
+}
+
+// With two parities loaded, the grids laid again for a later end year keep both in the run.
+TEST(LoadedFields, TwoParitiesStayLoadedThroughAChangeOfYears)
+{
+    Form f;
+    f.choose_all();
+    f.choose("ComboBox10", "年龄别生育率");
+    auto* end = f.form->findChild<QSpinBox*>("SpinEdit11");
+    end->setValue(2012);
+    emit end->editingFinished();
+    f.form->findChild<QTabWidget*>("PageControl1")->setCurrentIndex(1);
+    EXPECT_TRUE(f.services.messages.empty()) << f.services.message_texts().join("|").toStdString();
+    EXPECT_EQ(f.cell(8, 12, 1), "3");
+    f.run();
+    ASSERT_TRUE(f.viewer) << f.services.message_texts().join("|").toStdString();
+    const ProjectionWorkspace& ws = projection_workspace();
+    ASSERT_EQ(ws.proj_year_count, 12);
+    EXPECT_NEAR(ws.asfr[20][11], 2 * 1.5 * 0.03333333, 1e-15);
 }
 
 // Fertility at ages outside 15..49 (which the projection leaves out of the births) is said at
