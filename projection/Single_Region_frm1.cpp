@@ -421,10 +421,9 @@ void TSingle_Region_frm::total_tfr_after_load(int years, int loaded)
         real sum = 0;
         bool complete = true;
         for (int k = 1; k <= std::max(ws.parity_count, 1) && complete; ++k) {
-            const std::string text = ui_->StringGrid1->cell(c, k).toStdString();
             try {
-                sum = checked_add(sum, parse_float(text));
-            } catch (const ConvertError&) {
+                sum = checked_add(sum, ui_->StringGrid1->model().number(c, k));
+            } catch (const GridCellError&) {
                 if (k <= loaded) throw;
                 complete = false;
             }
