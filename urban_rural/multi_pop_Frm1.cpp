@@ -59,44 +59,8 @@ Tmulti_pop_Frm::Tmulti_pop_Frm(QWidget* parent) : QDialog(parent), ui_(std::make
     connect(ui_->ComboBox7->lineEdit(), &QLineEdit::textEdited, this, [this] { share_sex_item_ = -1; });
 
     using F = Tmulti_pop_Frm;
-    // A list loads its field when an entry is chosen or a typed name's editing finishes, and
-    // counts only while that field is loaded.
-    fields_ = new FieldBinding(this);
-    const struct {
-        QComboBox* box;
-        const char* name;
-        void (F::*loader)(QComboBox*, Part, Sex);
-        Part part;
-        Sex sex;
-    } lists[] = {
-        {ui_->ComboBox2, "农村男性年龄别人口", &F::population_loader, Part::rural, Sex::male},
-        {ui_->ComboBox3, "农村女性年龄别人口", &F::population_loader, Part::rural, Sex::female},
-        {ui_->ComboBox4, "农村男性年龄别死亡率", &F::mortality_loader, Part::rural, Sex::male},
-        {ui_->ComboBox5, "农村女性年龄别死亡率", &F::mortality_loader, Part::rural, Sex::female},
-        {ui_->ComboBox6, "农村年龄别生育率", nullptr, Part::rural, Sex::female},
-        {ui_->ComboBox1, "城市男性年龄别人口", &F::population_loader, Part::urban, Sex::male},
-        {ui_->ComboBox10, "城市女性年龄别人口", &F::population_loader, Part::urban, Sex::female},
-        {ui_->ComboBox11, "城市男性年龄别死亡率", &F::mortality_loader, Part::urban, Sex::male},
-        {ui_->ComboBox12, "城市女性年龄别死亡率", &F::mortality_loader, Part::urban, Sex::female},
-        {ui_->ComboBox13, "城市年龄别生育率", nullptr, Part::urban, Sex::female},
-    };
-    for (const auto& l : lists) {
-        QComboBox* box = l.box;
-        const Part part = l.part;
-        const Sex sex = l.sex;
-        auto load = l.loader;
-        fields_->bind(box, QString::fromUtf8(l.name), [this, box, part, sex, load] {
-            if (load)
-                (this->*load)(box, part, sex);
-            else
-                fertility_loader(box, part);
-        });
-    }
-    // Messages about a grid cell name the tab that shows the grid.
-    const std::pair<int, const char*> places[] = {
-        {1, "总和生育率"},   {2, "性别参数"},   {3, "死亡参数"},           {4, "农村生育模式"},
-        {5, "城市生育模式"}, {8, "城镇化规模"}, {6, "城镇化模式（男性）"}, {7, "城镇化模式（女性）"}};
-    for (const auto& [n, place] : places) grid(n)->model().set_place(place);
+    bind_field_lists();
+    name_grid_places();
     auto select = [this](StringGrid* g, void (F::*h)(int, int)) {
         connect(g, &StringGrid::select_cell, this, [this, h](int c, int r) { ui::guarded(this, [&] { (this->*h)(c, r); }); });
     };
@@ -125,6 +89,35 @@ Tmulti_pop_Frm::Tmulti_pop_Frm(QWidget* parent) : QDialog(parent), ui_(std::make
 Tmulti_pop_Frm::~Tmulti_pop_Frm()
 {
     if (multi_pop_Frm == this) multi_pop_Frm = nullptr;
+}
+
+// A list loads its field when an entry is chosen or a typed name's editing finishes, and counts
+// only while that field is loaded.
+void Tmulti_pop_Frm::bind_field_lists()
+{
+    fields_ = new FieldBinding(this);
+    auto bind = [this](QComboBox* box, const char* name, std::function<void()> load) {
+        fields_->bind(box, QString::fromUtf8(name), std::move(load));
+    };
+    bind(ui_->ComboBox2, "农村男性年龄别人口", [this] { population_loader(ui_->ComboBox2, Part::rural, Sex::male); });
+    bind(ui_->ComboBox3, "农村女性年龄别人口", [this] { population_loader(ui_->ComboBox3, Part::rural, Sex::female); });
+    bind(ui_->ComboBox4, "农村男性年龄别死亡率", [this] { mortality_loader(ui_->ComboBox4, Part::rural, Sex::male); });
+    bind(ui_->ComboBox5, "农村女性年龄别死亡率", [this] { mortality_loader(ui_->ComboBox5, Part::rural, Sex::female); });
+    bind(ui_->ComboBox6, "农村年龄别生育率", [this] { fertility_loader(ui_->ComboBox6, Part::rural); });
+    bind(ui_->ComboBox1, "城市男性年龄别人口", [this] { population_loader(ui_->ComboBox1, Part::urban, Sex::male); });
+    bind(ui_->ComboBox10, "城市女性年龄别人口", [this] { population_loader(ui_->ComboBox10, Part::urban, Sex::female); });
+    bind(ui_->ComboBox11, "城市男性年龄别死亡率", [this] { mortality_loader(ui_->ComboBox11, Part::urban, Sex::male); });
+    bind(ui_->ComboBox12, "城市女性年龄别死亡率", [this] { mortality_loader(ui_->ComboBox12, Part::urban, Sex::female); });
+    bind(ui_->ComboBox13, "城市年龄别生育率", [this] { fertility_loader(ui_->ComboBox13, Part::urban); });
+}
+
+// Messages about a grid cell name the tab that shows the grid.
+void Tmulti_pop_Frm::name_grid_places()
+{
+    const std::pair<int, const char*> places[] = {
+        {1, "总和生育率"},   {2, "性别参数"},   {3, "死亡参数"},           {4, "农村生育模式"},
+        {5, "城市生育模式"}, {8, "城镇化规模"}, {6, "城镇化模式（男性）"}, {7, "城镇化模式（女性）"}};
+    for (const auto& [n, place] : places) grid(n)->model().set_place(place);
 }
 
 int Tmulti_pop_Frm::base_year() const { return ui_->SpinEdit16->value(); }

@@ -75,6 +75,8 @@ protected:
 
 private:
     enum class Part { rural, urban };
+    void bind_field_lists();
+    void name_grid_places();
     void population_loader(QComboBox* box, Part part, projection::Sex sex);
     void mortality_loader(QComboBox* box, Part part, projection::Sex sex);
     void fertility_loader(QComboBox* box, Part part);
