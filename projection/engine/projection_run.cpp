@@ -244,10 +244,13 @@ std::string life_expectancy_out_of_reach(const GridModel& e0_grid, int row, int 
     const double highest = logit_life_expectancy(curve, a, n, -100);
     const double lowest = logit_life_expectancy(curve, a, n, 100);
     const real target = e0_grid.number(col, row);
-    const bool above = target > highest;
-    return std::string(msg_life_expectancy_range) + "\n" + e0_grid.cell(0, row) + " " + e0_grid.cell(col, 0) +
-           "年的设定值 " + e0_grid.cell(col, row) + " 超出范围：本表死亡率所能达到的出生预期寿命" +
-           (above ? "最高为 " : "最低为 ") + format_pattern(above ? highest : lowest, "0.00") + "。";
+    std::string text = std::string(msg_life_expectancy_range) + "\n" + e0_grid.cell(0, row) + " " +
+                       e0_grid.cell(col, 0) + "年的设定值 " + e0_grid.cell(col, row) + " 超出范围";
+    if (target > highest)
+        return text + "：本表死亡率所能达到的出生预期寿命最高为 " + format_pattern(highest, "0.00") + "。";
+    if (target < lowest)
+        return text + "：本表死亡率所能达到的出生预期寿命最低为 " + format_pattern(lowest, "0.00") + "。";
+    return text + "。";
 }
 
 }  // namespace

@@ -264,18 +264,28 @@ TEST(LoadedFields, GridMessagesSayWhere)
 // A life-expectancy target no shift of the table's mortality reaches names the sex, the year and
 // the highest e0 reachable: everyone alive to the open last age 80, which they then live for
 // 1/m(80) years, so 80 + 1/m(80).
+// Below the lowest: nobody survives the first year, who lives a(0) of it, a(0) = 0.0425 + 2.875 q0.
 TEST(LoadedFields, ATargetOutOfReachNamesSexYearAndTheHighestE0)
 {
-    Form f(rising_row);
-    f.choose_all();
-    f.form->grid(3)->set_cell(3, 1, "200");
-    f.run();
     const double highest = 80 + 1 / (0.0005 + 0.00005 * std::exp(0.09 * 80));
-    EXPECT_EQ(f.services.message_texts(),
-              QStringList{QStringLiteral("期望寿命设定超出范围！请重新设定。\n男性 2003年的设定值 200 超出范围："
-                                         "本表死亡率所能达到的出生预期寿命最高为 %1。")
-                              .arg(highest, 0, 'f', 2)});
-    EXPECT_FALSE(f.viewer);
+    const double lowest = 0.0425 + 2.875 * (1 - std::exp(-0.025));
+    struct Case {
+        const char* target;
+        QString bound;
+    } cases[] = {{"200", QStringLiteral("最高为 %1").arg(highest, 0, 'f', 2)},
+                 {"0.05", QStringLiteral("最低为 %1").arg(lowest, 0, 'f', 2)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        Form f(rising_row);
+        f.choose_all();
+        f.form->grid(3)->set_cell(3, 1, c.target);
+        f.run();
+        EXPECT_EQ(f.services.message_texts(),
+                  QStringList{QStringLiteral("期望寿命设定超出范围！请重新设定。\n男性 2003年的设定值 %1 超出范围："
+                                             "本表死亡率所能达到的出生预期寿命%2。")
+                                  .arg(c.target, c.bound)});
+        EXPECT_FALSE(f.viewer);
+    }
 }
 
 TEST(LoadedFields, AnUrbanShareOutsideZeroToOneIsRefused)
