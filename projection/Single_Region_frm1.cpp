@@ -22,6 +22,7 @@
 #include "projection/engine/input_message.h"
 #include "projection/engine/projection_run.h"
 #include "projection/engine/year_grid.h"
+#include "projection/field_binding.h"
 #include "projection/pop_result_Frm1.h"
 #include "projection/projection_links.h"
 #include "projection/string_grid.h"
@@ -128,14 +129,10 @@ TSingle_Region_frm::TSingle_Region_frm(QWidget* parent) : QDialog(parent), ui_(s
     ui_->ComboBox1->setCurrentIndex(0);
     ui_->ComboBox7->setCurrentIndex(0);
 
+    bind_field_lists();
+    name_grid_places();
+
     using F = TSingle_Region_frm;
-    ui::connect_guarded(ui_->ComboBox2, &QComboBox::activated, this, &F::ComboBox2Change);
-    ui::connect_guarded(ui_->ComboBox3, &QComboBox::activated, this, &F::ComboBox3Change);
-    ui::connect_guarded(ui_->ComboBox4, &QComboBox::activated, this, &F::ComboBox4Change);
-    ui::connect_guarded(ui_->ComboBox5, &QComboBox::activated, this, &F::ComboBox5Change);
-    ui::connect_guarded(ui_->ComboBox6, &QComboBox::activated, this, &F::ComboBox6Change);
-    ui::connect_guarded(ui_->ComboBox10, &QComboBox::activated, this, &F::ComboBox10Change);
-    ui::connect_guarded(ui_->ComboBox11, &QComboBox::activated, this, &F::ComboBox11Change);
     ui::connect_guarded(ui_->SpinEdit10, &QSpinBox::valueChanged, this, &F::SpinEdit10Change);
     ui::connect_guarded(ui_->SpinEdit11, &QSpinBox::valueChanged, this, &F::SpinEdit11Change);
     ui_->SpinEdit10->findChild<QLineEdit*>()->installEventFilter(this);
@@ -176,6 +173,62 @@ TSingle_Region_frm::TSingle_Region_frm(QWidget* parent) : QDialog(parent), ui_(s
 TSingle_Region_frm::~TSingle_Region_frm()
 {
     if (Single_Region_frm == this) Single_Region_frm = nullptr;
+}
+
+// The field lists load through the form's field binding: a list counts only while its field
+// is loaded, and a failed load takes the colour it gave the main grid away.
+void TSingle_Region_frm::bind_field_lists()
+{
+    fields_ = new FieldBinding(this);
+    ProjectionWorkspace& ws = projection_workspace();
+    auto unmark = [&ws](int ProjectionWorkspace::*mark, int ProjectionWorkspace::*col, QComboBox* box) {
+        return [&ws, mark, col, box] {
+            if (ws.*mark) set_main_grid_column_colour(ws.*col, white);
+            ws.*mark = 0;
+            box->setPalette(QPalette());
+            if (box->lineEdit()) box->lineEdit()->setPalette(QPalette());
+        };
+    };
+    using W = ProjectionWorkspace;
+    fields_->bind(ui_->ComboBox2, QStringLiteral("男性年龄别人口数"), [this] { population_loader(ui_->ComboBox2, Sex::male); },
+                  unmark(&W::grid_mark_pop_male, &W::grid_mark_pop_male_col, ui_->ComboBox2));
+    fields_->bind(ui_->ComboBox3, QStringLiteral("女性年龄别人口数"), [this] { population_loader(ui_->ComboBox3, Sex::female); },
+                  unmark(&W::grid_mark_pop_female, &W::grid_mark_pop_female_col, ui_->ComboBox3));
+    fields_->bind(ui_->ComboBox4, QStringLiteral("男性年龄别死亡率"), [this] { mortality_loader(ui_->ComboBox4, Sex::male); },
+                  unmark(&W::grid_mark_death_male, &W::grid_mark_death_male_col, ui_->ComboBox4));
+    fields_->bind(ui_->ComboBox5, QStringLiteral("女性年龄别死亡率"), [this] { mortality_loader(ui_->ComboBox5, Sex::female); },
+                  unmark(&W::grid_mark_death_female, &W::grid_mark_death_female_col, ui_->ComboBox5));
+    const char* fertility_names[] = {"1 孩年龄别生育率", "2 孩年龄别生育率", ">=3 孩年龄别生育率"};
+    QComboBox* fertility_lists[] = {ui_->ComboBox6, ui_->ComboBox10, ui_->ComboBox11};
+    for (int k = 1; k <= 3; ++k) {
+        QComboBox* box = fertility_lists[k - 1];
+        fields_->bind(box, QString::fromUtf8(fertility_names[k - 1]), [this, box, k] { fertility_loader(box, k); },
+                      unmark(&W::grid_mark_fertility, &W::grid_mark_fertility_col, box));
+    }
+    // The final survivorship curves are read by the run: their lists only check the name.
+    fields_->bind(ui_->ComboBox8, QStringLiteral("男性(lx)"), nullptr);
+    fields_->bind(ui_->ComboBox9, QStringLiteral("女性(lx)"), nullptr);
+}
+
+// Messages about a grid cell name the tab that shows the grid.
+void TSingle_Region_frm::name_grid_places()
+{
+    const std::pair<int, const char*> places[] = {{1, "总和生育率"},  {2, "性别比"},       {3, "死亡参数"},
+                                                  {4, "1孩生育模式"}, {5, "流动人口"},     {6, "2孩生育模式"},
+                                                  {7, ">=3孩生育模式"}, {8, "总和生育率"}};
+    for (const auto& [n, place] : places) grid(n)->model().set_place(place);
+}
+
+// The parities the lists load: the first, and each next one while its list is loaded (or is
+// the one loading now).
+int TSingle_Region_frm::parities_in_use(int loading) const
+{
+    int parities = 1;
+    if (loading == 2 || fields_->loaded(ui_->ComboBox10)) {
+        parities = 2;
+        if (loading == 3 || fields_->loaded(ui_->ComboBox11)) parities = 3;
+    }
+    return parities;
 }
 
 int TSingle_Region_frm::base_year() const { return ui_->SpinEdit10->value(); }
@@ -312,7 +365,7 @@ void TSingle_Region_frm::population_loader(QComboBox* box, Sex sex)
     if (box->currentText().isEmpty()) return;
     ProjectionWorkspace& ws = projection_workspace();
     const int years = checked_sub(end_year(), base_year());
-    store_population(ws, sex, main_table_column(box->currentText()), years);
+    store_population(ws, sex, projection_field_column(box->currentText()), years);
     if (sex == Sex::male)
         mark_column(ws.grid_mark_pop_male, ws.grid_mark_pop_male_col, box->currentIndex(), box, red);
     else
@@ -338,7 +391,7 @@ void TSingle_Region_frm::mortality_loader(QComboBox* box, Sex sex)
     if (box->currentText().isEmpty()) return;
     ProjectionWorkspace& ws = projection_workspace();
     const int years = checked_sub(end_year(), base_year());
-    store_death_rates(ws, sex, main_table_column(box->currentText()), years);
+    store_death_rates(ws, sex, projection_field_column(box->currentText()), years);
     if (sex == Sex::male)
         mark_column(ws.grid_mark_death_male, ws.grid_mark_death_male_col, box->currentIndex(), box, teal);
     else
@@ -354,8 +407,10 @@ void TSingle_Region_frm::mortality_loader(QComboBox* box, Sex sex)
     for (int c = 1; c <= years; ++c) g3->set_cell(c, row, e0);
 }
 
-// StringGrid8: the total TFR of the loaded parities, one column per year.
-void TSingle_Region_frm::total_tfr_after_load(int years)
+// StringGrid8: the total TFR of the loaded parities, one column per year, after parity
+// `loaded` was loaded. A later parity's row may not hold the new years yet (the grid rebuild
+// loads the parities in turn): its columns get their total when that parity loads.
+void TSingle_Region_frm::total_tfr_after_load(int years, int loaded)
 {
     ProjectionWorkspace& ws = projection_workspace();
     StringGrid* g8 = ui_->StringGrid8;
@@ -364,8 +419,19 @@ void TSingle_Region_frm::total_tfr_after_load(int years)
     year_headers(g8, years);
     for (int c = 1; c <= years; ++c) {
         real sum = 0;
-        for (int k = 1; k <= std::max(ws.parity_count, 1); ++k)
-            sum = checked_add(sum, parse_float(ui_->StringGrid1->cell(c, k).toStdString()));
+        bool complete = true;
+        for (int k = 1; k <= std::max(ws.parity_count, 1) && complete; ++k) {
+            try {
+                sum = checked_add(sum, ui_->StringGrid1->model().number(c, k));
+            } catch (const GridCellError&) {
+                if (k <= loaded) throw;
+                complete = false;
+            }
+        }
+        if (!complete) {
+            g8->set_cell(c, 1, QString());
+            continue;
+        }
         ws.tfr_value = to_double(sum);
         g8->set_cell(c, 1, q(format_pattern(sum, "#####.########")));
     }
@@ -376,9 +442,13 @@ void TSingle_Region_frm::fertility_loader(QComboBox* box, int k)
     if (box->currentText().isEmpty()) return;
     ProjectionWorkspace& ws = projection_workspace();
     const int years = checked_sub(end_year(), base_year());
-    store_fertility(ws, main_table_column(box->currentText()), years);
+    store_fertility(ws, projection_field_column(box->currentText()), years);
     mark_column(ws.grid_mark_fertility, ws.grid_mark_fertility_col, box->currentIndex(), box, green);
     derive_fertility(ws, k);
+    const real outside = spread_pattern_over_childbearing_ages(ws);
+    const double table_tfr = ws.tfr_value;
+    // A parity loaded again keeps the later parities its lists still show.
+    ws.parity_count = parities_in_use(k);
 
     static const char* labels[] = {"1孩总和生育率", "2孩总和生育率", ">=3孩总和生育率"};
     StringGrid* g1 = ui_->StringGrid1;
@@ -404,24 +474,26 @@ void TSingle_Region_frm::fertility_loader(QComboBox* box, int k)
     if (k == 1) ui_->ComboBox10->setEnabled(true);
     if (k == 2) ui_->ComboBox11->setEnabled(true);
 
-    if (k == 1) {
+    if (ws.parity_count == 1) {
         StringGrid* g8 = ui_->StringGrid8;
         g8->set_cell(0, 1, QStringLiteral("总和生育率"));
         g8->set_col_count(checked_add(years, 1));
         year_headers(g8, years);
         for (int c = 1; c <= years; ++c) g8->set_cell(c, 1, q(ws.base_tfr_text));
     } else {
-        total_tfr_after_load(years);
+        total_tfr_after_load(years, k);
     }
+    if (outside != 0)
+        ui::inform(this, fertility_outside_message(fields_->name(box), box->currentText(), to_double(outside), table_tfr));
 }
 
-void TSingle_Region_frm::ComboBox2Change() { ui::informing(this, [&] { population_loader(ui_->ComboBox2, Sex::male); }); }
-void TSingle_Region_frm::ComboBox3Change() { ui::informing(this, [&] { population_loader(ui_->ComboBox3, Sex::female); }); }
-void TSingle_Region_frm::ComboBox4Change() { ui::informing(this, [&] { mortality_loader(ui_->ComboBox4, Sex::male); }); }
-void TSingle_Region_frm::ComboBox5Change() { ui::informing(this, [&] { mortality_loader(ui_->ComboBox5, Sex::female); }); }
-void TSingle_Region_frm::ComboBox6Change() { ui::informing(this, [&] { fertility_loader(ui_->ComboBox6, 1); }); }
-void TSingle_Region_frm::ComboBox10Change() { ui::informing(this, [&] { fertility_loader(ui_->ComboBox10, 2); }); }
-void TSingle_Region_frm::ComboBox11Change() { ui::informing(this, [&] { fertility_loader(ui_->ComboBox11, 3); }); }
+void TSingle_Region_frm::ComboBox2Change() { fields_->load(ui_->ComboBox2); }
+void TSingle_Region_frm::ComboBox3Change() { fields_->load(ui_->ComboBox3); }
+void TSingle_Region_frm::ComboBox4Change() { fields_->load(ui_->ComboBox4); }
+void TSingle_Region_frm::ComboBox5Change() { fields_->load(ui_->ComboBox5); }
+void TSingle_Region_frm::ComboBox6Change() { fields_->load(ui_->ComboBox6); }
+void TSingle_Region_frm::ComboBox10Change() { fields_->load(ui_->ComboBox10); }
+void TSingle_Region_frm::ComboBox11Change() { fields_->load(ui_->ComboBox11); }
 
 void TSingle_Region_frm::SpinEdit10Change()
 {
@@ -617,6 +689,20 @@ void TSingle_Region_frm::Button13Click() { save_pattern(7); }
 void TSingle_Region_frm::BitBtn2Click()
 {
     ProjectionWorkspace& ws = projection_workspace();
+    // The run uses what the lists show: each list with a field must have loaded it, and the
+    // parities are those whose lists are loaded.
+    bool lists_loaded = false;
+    ui::informing(this, [&] {
+        if (!ws.from_wizard) {
+            fields_->require_loaded({ui_->ComboBox2, ui_->ComboBox3, ui_->ComboBox4, ui_->ComboBox5, ui_->ComboBox6,
+                                     ui_->ComboBox10, ui_->ComboBox11});
+            if (!ui_->ComboBox11->currentText().isEmpty()) fields_->require_loaded({ui_->ComboBox10}, false);
+            ws.parity_count = parities_in_use(0);
+        }
+        if (ui_->RadioButton6->isChecked()) fields_->require_loaded({ui_->ComboBox8, ui_->ComboBox9}, false);
+        lists_loaded = true;
+    });
+    if (!lists_loaded) return;
     RunInputs in;
     in.field_texts = {ui_->ComboBox2->currentText().toStdString(), ui_->ComboBox3->currentText().toStdString(),
                       ui_->ComboBox4->currentText().toStdString(), ui_->ComboBox5->currentText().toStdString(),

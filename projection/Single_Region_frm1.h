@@ -16,6 +16,7 @@ class QComboBox;
 
 namespace vantelo {
 
+class FieldBinding;
 class StringGrid;
 
 class TSingle_Region_frm : public QDialog {
@@ -94,18 +95,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void bind_field_lists();
+    void name_grid_places();
+    int parities_in_use(int loading) const;
     void population_loader(QComboBox* box, projection::Sex sex);
     void mortality_loader(QComboBox* box, projection::Sex sex);
     void fertility_loader(QComboBox* box, int parity);
     void rebuild_grids();
     void year_headers(StringGrid* g, int years);
-    void total_tfr_after_load(int years);
+    void total_tfr_after_load(int years, int loaded);
     void interpolate_row_box(int grid_no, int row, int box);
     void interpolate_pattern_box(int grid_no, int box);
     void read_pattern(int grid_no);
     void save_pattern(int grid_no);
 
     std::unique_ptr<Ui::TSingle_Region_frm> ui_;
+    FieldBinding* fields_ = nullptr;  // the field lists and the fields they loaded
 };
 
 // The projection form in use (the newest).

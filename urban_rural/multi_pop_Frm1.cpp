@@ -18,6 +18,7 @@
 #include "projection/engine/input_message.h"
 #include "projection/engine/life_table.h"
 #include "projection/engine/year_grid.h"
+#include "projection/field_binding.h"
 #include "platform/db/dataset.h"
 #include "projection/projection_links.h"
 #include "projection/string_grid.h"
@@ -58,21 +59,8 @@ Tmulti_pop_Frm::Tmulti_pop_Frm(QWidget* parent) : QDialog(parent), ui_(std::make
     connect(ui_->ComboBox7->lineEdit(), &QLineEdit::textEdited, this, [this] { share_sex_item_ = -1; });
 
     using F = Tmulti_pop_Frm;
-    // A loader runs when an item is chosen and on every change typed into the list.
-    auto loader = [this](QComboBox* box, void (F::*h)()) {
-        ui::connect_guarded(box, &QComboBox::activated, this, h);
-        ui::connect_guarded(box->lineEdit(), &QLineEdit::textEdited, this, h);
-    };
-    loader(ui_->ComboBox2, &F::ComboBox2Change);
-    loader(ui_->ComboBox3, &F::ComboBox3Change);
-    loader(ui_->ComboBox1, &F::ComboBox1Change);
-    loader(ui_->ComboBox10, &F::ComboBox10Change);
-    loader(ui_->ComboBox4, &F::ComboBox4Change);
-    loader(ui_->ComboBox5, &F::ComboBox5Change);
-    loader(ui_->ComboBox11, &F::ComboBox11Change);
-    loader(ui_->ComboBox12, &F::ComboBox12Change);
-    loader(ui_->ComboBox6, &F::ComboBox6Change);
-    loader(ui_->ComboBox13, &F::ComboBox13Change);
+    bind_field_lists();
+    name_grid_places();
     auto select = [this](StringGrid* g, void (F::*h)(int, int)) {
         connect(g, &StringGrid::select_cell, this, [this, h](int c, int r) { ui::guarded(this, [&] { (this->*h)(c, r); }); });
     };
@@ -101,6 +89,35 @@ Tmulti_pop_Frm::Tmulti_pop_Frm(QWidget* parent) : QDialog(parent), ui_(std::make
 Tmulti_pop_Frm::~Tmulti_pop_Frm()
 {
     if (multi_pop_Frm == this) multi_pop_Frm = nullptr;
+}
+
+// A list loads its field when an entry is chosen or a typed name's editing finishes, and counts
+// only while that field is loaded.
+void Tmulti_pop_Frm::bind_field_lists()
+{
+    fields_ = new FieldBinding(this);
+    auto bind = [this](QComboBox* box, const char* name, std::function<void()> load) {
+        fields_->bind(box, QString::fromUtf8(name), std::move(load));
+    };
+    bind(ui_->ComboBox2, "农村男性年龄别人口", [this] { population_loader(ui_->ComboBox2, Part::rural, Sex::male); });
+    bind(ui_->ComboBox3, "农村女性年龄别人口", [this] { population_loader(ui_->ComboBox3, Part::rural, Sex::female); });
+    bind(ui_->ComboBox4, "农村男性年龄别死亡率", [this] { mortality_loader(ui_->ComboBox4, Part::rural, Sex::male); });
+    bind(ui_->ComboBox5, "农村女性年龄别死亡率", [this] { mortality_loader(ui_->ComboBox5, Part::rural, Sex::female); });
+    bind(ui_->ComboBox6, "农村年龄别生育率", [this] { fertility_loader(ui_->ComboBox6, Part::rural); });
+    bind(ui_->ComboBox1, "城市男性年龄别人口", [this] { population_loader(ui_->ComboBox1, Part::urban, Sex::male); });
+    bind(ui_->ComboBox10, "城市女性年龄别人口", [this] { population_loader(ui_->ComboBox10, Part::urban, Sex::female); });
+    bind(ui_->ComboBox11, "城市男性年龄别死亡率", [this] { mortality_loader(ui_->ComboBox11, Part::urban, Sex::male); });
+    bind(ui_->ComboBox12, "城市女性年龄别死亡率", [this] { mortality_loader(ui_->ComboBox12, Part::urban, Sex::female); });
+    bind(ui_->ComboBox13, "城市年龄别生育率", [this] { fertility_loader(ui_->ComboBox13, Part::urban); });
+}
+
+// Messages about a grid cell name the tab that shows the grid.
+void Tmulti_pop_Frm::name_grid_places()
+{
+    const std::pair<int, const char*> places[] = {
+        {1, "总和生育率"},   {2, "性别参数"},   {3, "死亡参数"},           {4, "农村生育模式"},
+        {5, "城市生育模式"}, {8, "城镇化规模"}, {6, "城镇化模式（男性）"}, {7, "城镇化模式（女性）"}};
+    for (const auto& [n, place] : places) grid(n)->model().set_place(place);
 }
 
 int Tmulti_pop_Frm::base_year() const { return ui_->SpinEdit16->value(); }
@@ -242,7 +259,7 @@ void Tmulti_pop_Frm::population_loader(QComboBox* box, Part part, Sex sex)
     const int years = loader_start(part);
     const bool rural = part == Part::rural;
     ProjectionWorkspace& ws = part_workspace(rural);
-    store_population(ws, sex, main_table_column(box->currentText()), years);
+    store_population(ws, sex, projection_field_column(box->currentText()), years);
     share_counts(ws);
     derive_population(ws, sex);
 
@@ -261,7 +278,7 @@ void Tmulti_pop_Frm::mortality_loader(QComboBox* box, Part part, Sex sex)
     const int years = loader_start(part);
     const bool rural = part == Part::rural;
     ProjectionWorkspace& ws = part_workspace(rural);
-    store_death_rates(ws, sex, main_table_column(box->currentText()), years);
+    store_death_rates(ws, sex, projection_field_column(box->currentText()), years);
     share_counts(ws);
     derive_death_rates(ws, sex, patterns);
 
@@ -281,9 +298,10 @@ void Tmulti_pop_Frm::fertility_loader(QComboBox* box, Part part)
     const int years = loader_start(part);
     const bool rural = part == Part::rural;
     ProjectionWorkspace& ws = part_workspace(rural);
-    store_fertility(ws, main_table_column(box->currentText()), years);
+    store_fertility(ws, projection_field_column(box->currentText()), years);
     share_counts(ws);
     derive_fertility(ws, 1, patterns);
+    const real outside = spread_pattern_over_childbearing_ages(ws);
 
     const int row = rural ? 1 : 2;
     StringGrid* g1 = ui_->StringGrid1;
@@ -304,18 +322,21 @@ void Tmulti_pop_Frm::fertility_loader(QComboBox* box, Part part)
         }
     p->set_cell(0, 36, QStringLiteral("合计"));
     for (int c = 1; c <= years; ++c) p->set_cell(c, 36, sum);
+    if (outside != 0)
+        ui::inform(this, fertility_outside_message(fields_->name(box), box->currentText(), to_double(outside),
+                                                   ws.tfr_value));
 }
 
-void Tmulti_pop_Frm::ComboBox2Change() { ui::informing(this, [&] { population_loader(ui_->ComboBox2, Part::rural, Sex::male); }); }
-void Tmulti_pop_Frm::ComboBox3Change() { ui::informing(this, [&] { population_loader(ui_->ComboBox3, Part::rural, Sex::female); }); }
-void Tmulti_pop_Frm::ComboBox1Change() { ui::informing(this, [&] { population_loader(ui_->ComboBox1, Part::urban, Sex::male); }); }
-void Tmulti_pop_Frm::ComboBox10Change() { ui::informing(this, [&] { population_loader(ui_->ComboBox10, Part::urban, Sex::female); }); }
-void Tmulti_pop_Frm::ComboBox4Change() { ui::informing(this, [&] { mortality_loader(ui_->ComboBox4, Part::rural, Sex::male); }); }
-void Tmulti_pop_Frm::ComboBox5Change() { ui::informing(this, [&] { mortality_loader(ui_->ComboBox5, Part::rural, Sex::female); }); }
-void Tmulti_pop_Frm::ComboBox11Change() { ui::informing(this, [&] { mortality_loader(ui_->ComboBox11, Part::urban, Sex::male); }); }
-void Tmulti_pop_Frm::ComboBox12Change() { ui::informing(this, [&] { mortality_loader(ui_->ComboBox12, Part::urban, Sex::female); }); }
-void Tmulti_pop_Frm::ComboBox6Change() { ui::informing(this, [&] { fertility_loader(ui_->ComboBox6, Part::rural); }); }
-void Tmulti_pop_Frm::ComboBox13Change() { ui::informing(this, [&] { fertility_loader(ui_->ComboBox13, Part::urban); }); }
+void Tmulti_pop_Frm::ComboBox2Change() { fields_->load(ui_->ComboBox2); }
+void Tmulti_pop_Frm::ComboBox3Change() { fields_->load(ui_->ComboBox3); }
+void Tmulti_pop_Frm::ComboBox1Change() { fields_->load(ui_->ComboBox1); }
+void Tmulti_pop_Frm::ComboBox10Change() { fields_->load(ui_->ComboBox10); }
+void Tmulti_pop_Frm::ComboBox4Change() { fields_->load(ui_->ComboBox4); }
+void Tmulti_pop_Frm::ComboBox5Change() { fields_->load(ui_->ComboBox5); }
+void Tmulti_pop_Frm::ComboBox11Change() { fields_->load(ui_->ComboBox11); }
+void Tmulti_pop_Frm::ComboBox12Change() { fields_->load(ui_->ComboBox12); }
+void Tmulti_pop_Frm::ComboBox6Change() { fields_->load(ui_->ComboBox6); }
+void Tmulti_pop_Frm::ComboBox13Change() { fields_->load(ui_->ComboBox13); }
 
 void Tmulti_pop_Frm::StringGrid1SelectCell(int, int row) { urban_workspace().multi_grid_current_row = row; }
 void Tmulti_pop_Frm::StringGrid2SelectCell(int, int row) { urban_workspace().multi_grid_current_row = row; }
@@ -457,6 +478,14 @@ void Tmulti_pop_Frm::BitBtn1Click() { done(QDialog::Rejected); }
 
 void Tmulti_pop_Frm::BitBtn2Click()
 {
+    // The run uses what the lists show: each list with a field must have loaded it.
+    try {
+        fields_->require_loaded({ui_->ComboBox2, ui_->ComboBox3, ui_->ComboBox4, ui_->ComboBox5, ui_->ComboBox6,
+                                 ui_->ComboBox1, ui_->ComboBox10, ui_->ComboBox11, ui_->ComboBox12, ui_->ComboBox13});
+    } catch (const InputMessage& m) {
+        ui::inform(this, QString::fromUtf8(m.what()));
+        return;
+    }
     urban_rural::UrbanRunInputs in;
     in.age_count = shell::main_table().record_count();
     in.year_count = checked_sub(end_year(), base_year());

@@ -17,6 +17,7 @@ class QComboBox;
 
 namespace vantelo {
 
+class FieldBinding;
 class StringGrid;
 
 class Tmulti_pop_Frm : public QDialog {
@@ -74,6 +75,8 @@ protected:
 
 private:
     enum class Part { rural, urban };
+    void bind_field_lists();
+    void name_grid_places();
     void population_loader(QComboBox* box, Part part, projection::Sex sex);
     void mortality_loader(QComboBox* box, Part part, projection::Sex sex);
     void fertility_loader(QComboBox* box, Part part);
@@ -85,6 +88,7 @@ private:
     void interpolate_pattern_box(StringGrid* g, int box, int rows, bool every_column);
 
     std::unique_ptr<Ui::Tmulti_pop_Frm> ui_;
+    FieldBinding* fields_ = nullptr;  // the ten field lists and the fields they loaded
     // The item chosen in the migration-share box's sex list (ComboBox7): 0 男性, 1 女性, -1 none,
     // as after text typed into the list.
     int share_sex_item_ = 0;

@@ -104,6 +104,26 @@ void derive_fertility(ProjectionWorkspace& ws, int parity, const LoaderPatterns&
     ws.base_tfr_text = format_pattern(ws.tfr_value, p.tfr);
 }
 
+real fertility_outside_childbearing_ages(const ProjectionWorkspace& ws)
+{
+    real s = 0;
+    for (int x = 0; x < ws.age_group_count; ++x)
+        if (x < 15 || x > 49) s = checked_add(s, at(at(ws.asfr, x), 0));
+    return s;
+}
+
+real spread_pattern_over_childbearing_ages(ProjectionWorkspace& ws)
+{
+    const real outside = fertility_outside_childbearing_ages(ws);
+    if (outside == 0) return 0;
+    real childbearing = 0;
+    for (int i = 0; i < 35; ++i) childbearing = checked_add(childbearing, at(at(ws.asfr, 15 + i), 0));
+    if (childbearing == 0) throw InputMessage(msg_no_childbearing_fertility);
+    for (int i = 0; i < 35; ++i)
+        at(at(ws.fert_pattern, i), 0) = to_double(checked_div(at(at(ws.asfr, 15 + i), 0), childbearing));
+    return outside;
+}
+
 real pattern_sum(const ProjectionWorkspace& ws)
 {
     real s = 0;

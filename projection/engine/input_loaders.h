@@ -50,6 +50,16 @@ void store_fertility(ProjectionWorkspace& ws, const std::vector<double>& column,
 // below 0 or above 1; then parity_count := parity and base_tfr_text := TFR in the tfr pattern.
 void derive_fertility(ProjectionWorkspace& ws, int parity, const LoaderPatterns& p = {});
 
+// The loaded rates of year column 0 at ages outside 15..49, summed in extended precision.
+real fertility_outside_childbearing_ages(const ProjectionWorkspace& ws);
+
+// What the projection forms do after derive_fertility: a projection bears births at ages 15..49
+// only, so when some of the loaded rates lie outside those ages the pattern is laid over them,
+// fert_pattern[i][0] = F(15 + i)/S with S the sum of F over 15..49, and sums to 1: the whole TFR
+// (which stays the table's) is projected. Returns the rates outside (0: nothing changed).
+// Rates outside 15..49 only raise InputMessage "15至49岁的生育率全为0，无法计算生育模式。".
+real spread_pattern_over_childbearing_ages(ProjectionWorkspace& ws);
+
 // The 35 pattern values of year column 0 summed in extended precision.
 real pattern_sum(const ProjectionWorkspace& ws);
 

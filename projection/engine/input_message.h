@@ -14,5 +14,6 @@ inline constexpr const char* msg_male_death_rate = "男性年龄别死亡率数�
 inline constexpr const char* msg_female_death_rate = "女性年龄别死亡率数据格式不正确.";
 inline constexpr const char* msg_fertility_rate = "年龄别生育率数据格式不正确.";
 inline constexpr const char* msg_bad_data = "数据格式不正确.";
+inline constexpr const char* msg_no_childbearing_fertility = "15至49岁的生育率全为0，无法计算生育模式。";
 
 }  // namespace vantelo::projection

@@ -1,5 +1,7 @@
 #include "projection/engine/projection_run.h"
 
+#include <cmath>
+
 #include "platform/core/numtext.h"
 #include "projection/engine/input_message.h"
 #include "projection/engine/life_table.h"
@@ -44,6 +46,25 @@ struct BaseSnapshot {
     }
 };
 
+// The number typed into an edit box; one that is not a number is said with where the box is.
+real number_of_box(const std::string& text, const char* tab, const char* label)
+{
+    try {
+        return parse_float(text);
+    } catch (const ConvertError& e) {
+        throw GridCellError(std::string(e.what()) + "（“" + tab + "”页，" + label + "）");
+    }
+}
+
+// The base-year urban share u0, a number from 0 to 1.
+real urban_share(const RunInputs& in)
+{
+    const real u0 = number_of_box(in.urban_share_text, "城镇化", "起始年城镇人口比重");
+    if (u0 < 0 || u0 > 1)
+        throw InputMessage("“城镇化”页的起始年城镇人口比重为" + in.urban_share_text + "，应在0到1之间（例如26%填0.26）。");
+    return u0;
+}
+
 void check_inputs(ProjectionWorkspace& ws, const RunInputs& in)
 {
     ws.logit_eps = 1e-9;
@@ -83,11 +104,11 @@ void read_yearly_inputs(ProjectionWorkspace& ws, const RunInputs& in, RunState& 
         at(ws.float_birth_rate, y) = to_double(in.floating_grid.number(y + 1, 2));
         at(ws.float_death_rate, y) = to_double(in.floating_grid.number(y + 1, 3));
     }
-    st.floating = to_double(parse_float(in.floating_pop_text));
+    st.floating = to_double(number_of_box(in.floating_pop_text, "流动人口", "现有流动人口规模"));
     real t0 = 0;
     for (int x = 0; x < n; ++x) t0 += static_cast<real>(at(ws.pop_male, x)) + at(ws.pop_female, x);
     st.total_prev = to_double(t0);
-    const real u0 = parse_float(in.urban_share_text);
+    const real u0 = urban_share(in);
     st.k = to_double(0.044L - 0.028L * u0);
     st.urban_prev = to_double(checked_mul(u0, st.total_prev));
 
@@ -163,18 +184,47 @@ void mortality_from_life_expectancy(ProjectionWorkspace& ws, const RunInputs& in
     fit_life_expectancy_row(ws, Sex::female, in.e0_grid, 2);
 }
 
+// e(0) of year column y of one sex's life table as the run uses it: T(0) = the sum of L(x)[y]
+// from the oldest age down (radix l(0) = 1), rounded to the eight decimals the life-expectancy
+// grid shows, so that a fitted year reads as its target.
+double life_expectancy_used(const k_grid& big_l, int n, int y)
+{
+    double t = 0;
+    for (int x = n - 1; x >= 0; --x) t = to_double(static_cast<real>(t) + at(at(big_l, x), y));
+    return to_double(std::round(static_cast<real>(t) * 1e8L) / 1e8L);
+}
+
+// The record of each year states what the run used: the total TFR of the parities projected
+// (the first parity's cell alone when there is one), the e(0) of the year's life tables, the
+// sex ratio, the first parity's pattern (with more parities, the pattern of their total
+// fertility, sum of TFR_k p_k(i) over the total TFR), the urban share and the floating inputs.
 void write_parameter_records(ProjectionWorkspace& ws, const RunInputs& in)
 {
+    const int n = ws.age_group_count;
     for (int y = 0; y < ws.proj_year_count; ++y) {
         const int c = y + 1;
         year_param_rec& r = at(ws.res_parameters, y);
-        r[0] = to_double(in.tfr_grid.number(c, 1));
-        r[1] = to_double(in.e0_grid.number(c, 1));
-        r[2] = to_double(in.e0_grid.number(c, 2));
+        real tfr[3] = {0, 0, 0}, total = 0;
+        for (int k = 1; k <= ws.parity_count; ++k) {
+            tfr[k - 1] = in.tfr_grid.number(c, k);
+            total = checked_add(total, tfr[k - 1]);
+        }
+        r[0] = to_double(total);
+        r[1] = life_expectancy_used(ws.lt_years_lived_male, n, y);
+        r[2] = life_expectancy_used(ws.lt_years_lived_female, n, y);
         r[3] = to_double(in.srb_grid.number(c, 1));
         for (int i = 0; i < 3; ++i) r[static_cast<std::size_t>(40 + i)] = to_double(in.floating_grid.number(c, i + 1));
-        r[39] = to_double(parse_float(in.urban_share_text));
-        for (int i = 0; i < 35; ++i) r[static_cast<std::size_t>(4 + i)] = to_double(in.pattern_grids[0].number(c, i + 1));
+        r[39] = to_double(urban_share(in));
+        for (int i = 0; i < 35; ++i) {
+            real share = in.pattern_grids[0].number(c, i + 1);
+            if (ws.parity_count > 1) {
+                real births = 0;
+                for (int k = 1; k <= ws.parity_count; ++k)
+                    births = checked_add(births, checked_mul(tfr[k - 1], pattern_grid(in, k).number(c, i + 1)));
+                share = checked_div(births, total);
+            }
+            r[static_cast<std::size_t>(4 + i)] = to_double(share);
+        }
     }
 }
 
@@ -183,6 +233,24 @@ double persons(const ProjectionWorkspace& ws, int lo, int hi) { return persons_a
 void zero_series(k_ar& s)
 {
     for (double& v : s) v = 0.0;
+}
+
+// The message for a target no shift of the curve reaches: the row's sex (its label), the
+// calendar year, the target and the bound it passes. The highest e(0) is the curve's at the
+// lowest alpha of the fit (everyone alive to the open last age), the lowest at the highest alpha.
+std::string life_expectancy_out_of_reach(const GridModel& e0_grid, int row, int col, const k_ar& curve,
+                                         const k_ar& a, int n)
+{
+    const double highest = logit_life_expectancy(curve, a, n, -100);
+    const double lowest = logit_life_expectancy(curve, a, n, 100);
+    const real target = e0_grid.number(col, row);
+    std::string text = std::string(msg_life_expectancy_range) + "\n" + e0_grid.cell(0, row) + " " +
+                       e0_grid.cell(col, 0) + "年的设定值 " + e0_grid.cell(col, row) + " 超出范围";
+    if (target > highest)
+        return text + "：本表死亡率所能达到的出生预期寿命最高为 " + format_pattern(highest, "0.00") + "。";
+    if (target < lowest)
+        return text + "：本表死亡率所能达到的出生预期寿命最低为 " + format_pattern(lowest, "0.00") + "。";
+    return text + "。";
 }
 
 }  // namespace
@@ -237,7 +305,13 @@ void fit_life_expectancy_row(ProjectionWorkspace& ws, Sex sex, const GridModel& 
         for (int y = 0; y < y_count; ++y) {
             const double target = to_double(e0_grid.number(y + 1, row));
             for (int x = 0; x < n; ++x) at(curve, x) = at(at(t.lt_survivors, x), 0);
-            const LogitFit fit = logit_fit_life_expectancy(curve, t.sep_factor, n, target, ws.logit_eps);
+            LogitFit fit;
+            try {
+                fit = logit_fit_life_expectancy(curve, t.sep_factor, n, target, ws.logit_eps);
+            } catch (const InputMessage&) {
+                if (e0_grid.place().empty()) throw;
+                throw InputMessage(life_expectancy_out_of_reach(e0_grid, row, y + 1, curve, t.sep_factor, n));
+            }
             ws.logit_lo = fit.lo;
             ws.logit_hi = fit.hi;
             ws.logit_e0_sum = fit.sum;

@@ -47,9 +47,13 @@ struct RunInputs {
 //
 // Then sizing, the yearly inputs (floating grid, the floating population, the urban share,
 // the sex shares of births SRB/(SRB+100) and 100/(SRB+100), asfr[15+i][y] = sum over parities of
-// TFR_k p_k(i)), mortality, the parameter records and the yearly step (project_years).
+// TFR_k p_k(i)), mortality, the parameter records (what the run used: the total TFR of the
+// parities, the e(0) of each year's life tables, the pattern of the total fertility) and the
+// yearly step (project_years).
 // Grid texts are converted in that order, so a text that is not a number raises its
-// conversion error there.
+// conversion error there (GridCellError, saying where, for a grid with a place and for the two
+// edit boxes); an urban share outside 0..1 raises InputMessage naming 起始年城镇人口比重 and its
+// range.
 //
 // A failure after the checks restores pop_*, the life-table columns, the separation factors,
 // the infant rates and asfr as they were before the run, then rethrows; the result series keep
@@ -110,7 +114,9 @@ void birth_shares_from_grid(ProjectionWorkspace& ws, const GridModel& srb_grid, 
 // rewrites column 0, which later years start from. An unedited row leaves the life table
 // alone. e0_changed is 0 afterwards; the fit state (logit_lo, logit_hi, logit_e0_sum = the
 // fitted e(0), the sex's alpha) holds the last fit. A target out of reach raises InputMessage
-// "期望寿命设定超出范围！请重新设定。".
+// "期望寿命设定超出范围！请重新设定。", in a grid with a place followed by a line naming the row's
+// label (the sex), the calendar year, the target and the highest (or lowest) e(0) the curve
+// reaches.
 void fit_life_expectancy_row(ProjectionWorkspace& ws, Sex sex, const GridModel& e0_grid, int row);
 
 // Survivors and doubled births of year y, from the start-of-year population pop_* and column y

@@ -50,7 +50,30 @@ void GridModel::set_cell(int col, int row, std::string text)
         outside_[{col, row}] = std::move(text);
 }
 
-real GridModel::number(int col, int row) const { return parse_float(cell(col, row)); }
+real GridModel::number(int col, int row) const
+{
+    if (place_.empty()) return parse_float(cell(col, row));
+    try {
+        return parse_float(cell(col, row));
+    } catch (const ConvertError& e) {
+        throw GridCellError(e.what() + where(row, col, col));
+    }
+}
+
+std::string GridModel::where(int row, int first_col, int last_col) const
+{
+    if (place_.empty()) return {};
+    const std::string& label = cell(0, row);
+    std::string text = "（“" + place_ + "”页，";
+    text += label.empty() ? "第" + std::to_string(row) + "行" : "“" + label + "”行";
+    auto year = [&](int c) {
+        const std::string& header = cell(c, 0);
+        return header.empty() ? "第" + std::to_string(c) + "列" : header + "年";
+    };
+    text += "，" + year(first_col);
+    if (last_col != first_col) text += "至" + year(last_col);
+    return text + "）";
+}
 
 void GridModel::set_year_headers(int base_year)
 {
@@ -72,7 +95,7 @@ Span checked_span(int start_year, int end_year, int base_year, int year_count)
     return {s, e};
 }
 
-void fill_row(GridModel& g, int r, Span sp, InterpolationMode mode)
+void fill_row_cells(GridModel& g, int r, Span sp, InterpolationMode mode)
 {
     // Both end values are read whatever the mode, so a cell that is not a number stops the
     // command even when no mode is chosen.
@@ -92,6 +115,19 @@ void fill_row(GridModel& g, int r, Span sp, InterpolationMode mode)
         // The extended value itself is written: rounding it to a double first can change the
         // fifteenth digit (0.043 x 2/9 gives 0.00955555555555556, its double ...555).
         g.set_cell(c, r, format_general(check_finite(v)));
+    }
+}
+
+// The row filled; an arithmetic failure is said with where the row's span is.
+void fill_row(GridModel& g, int r, Span sp, InterpolationMode mode)
+{
+    try {
+        fill_row_cells(g, r, sp, mode);
+    } catch (const GridCellError&) {
+        throw;
+    } catch (const Error& e) {
+        if (g.place().empty()) throw;
+        throw GridCellError(e.what() + g.where(r, sp.s, sp.e));
     }
 }
 

@@ -31,8 +31,18 @@ public:
     const std::string& cell(int col, int row) const;
     void set_cell(int col, int row, std::string text);
 
-    // The cell read as a number: "'%s' is not a valid floating point value" otherwise.
+    // The cell read as a number: "'%s' is not a valid floating point value" otherwise, followed
+    // by where() of the cell when the grid has a place.
     real number(int col, int row) const;
+
+    // Where the grid is shown (the tab of its form), for messages; empty for none.
+    const std::string& place() const { return place_; }
+    void set_place(std::string place) { place_ = std::move(place); }
+    // Where a cell or a span of columns of a row is, as messages give it: the place, the row's
+    // label (column 0) and the calendar years of the columns (row 0), as
+    // "（“性别比”页，“性别比”行，2003年）" or, for columns s..e, "...，2001年至2010年）"; empty for a
+    // grid without a place.
+    std::string where(int row, int first_col, int last_col) const;
 
     // Writes the calendar-year headers B + c into row 0 of columns 1..cols-1.
     void set_year_headers(int base_year);
@@ -41,6 +51,13 @@ private:
     int cols_ = 0, rows_ = 0;
     std::vector<std::string> cells_;  // rows_ x cols_, row-major
     std::map<std::pair<int, int>, std::string> outside_;
+    std::string place_;
+};
+
+// An error of a grid cell, its message followed by where the cell is.
+class GridCellError : public Error {
+public:
+    using Error::Error;
 };
 
 enum class InterpolationMode { none, copy, linear, exponential };
@@ -52,8 +69,9 @@ enum class InterpolationMode { none, copy, linear, exponential };
 //   exponential: v_s exp(ln(v_e/v_s) t).
 // Refuses s < 1, s >= e and e > Y with InputMessage "插值设定错误！请重新设定。" before reading
 // any cell. A cell that is not a number raises the conversion error; exponential with v_s = 0
-// raises the division error and v_e/v_s <= 0 the invalid-operation error. Mode none reads the
-// two end cells and writes nothing.
+// raises the division error and v_e/v_s <= 0 the invalid-operation error. In a grid with a
+// place these errors are raised as GridCellError with where() of the row's cells s..e added.
+// Mode none reads the two end cells and writes nothing.
 void interpolate_grid_row(GridModel& g, int r, int start_year, int end_year, int base_year,
                           int year_count, InterpolationMode mode);
 

@@ -98,9 +98,10 @@ TEST(ProjectionRun, ClosedRunAgainstHandDerivation)
     EXPECT_EQ(ws.res_float_births[0], 0);
     EXPECT_EQ(ws.res_float_births[1], 0);
 
-    // Parameter records, read from the grids.
+    // Parameter records: what the run used. e(0) of the year's life table is the sum of its
+    // L(x), 70 x 0.98 + 2.94, whatever the unedited e0 cells say.
     EXPECT_EQ(ws.res_parameters[1][0], 2);
-    EXPECT_EQ(ws.res_parameters[1][1], 70);
+    EXPECT_NEAR(ws.res_parameters[1][1], 70 * 0.98 + 2.94, 1e-12);
     EXPECT_EQ(ws.res_parameters[1][3], 100);
     EXPECT_EQ(ws.res_parameters[1][4], 0);
     EXPECT_DOUBLE_EQ(ws.res_parameters[1][14], 0.2);
@@ -302,13 +303,19 @@ TEST(ProjectionRun, ConversionErrorsInReadingOrder)
              in.floating_pop_text = "many";
              in.urban_share_text = "";
          },
-         "'many' is not a valid floating point value"},
+         "'many' is not a valid floating point value（“流动人口”页，现有流动人口规模）"},
         {"urban share before the sex ratio",
          [](RunInputs& in) {
              in.urban_share_text = "26%";
              in.srb_grid.set_cell(1, 1, "");
          },
-         "'26%' is not a valid floating point value"},
+         "'26%' is not a valid floating point value（“城镇化”页，起始年城镇人口比重）"},
+        {"an urban share above 1 before the sex ratio",
+         [](RunInputs& in) {
+             in.urban_share_text = "26";
+             in.srb_grid.set_cell(1, 1, "");
+         },
+         "“城镇化”页的起始年城镇人口比重为26，应在0到1之间（例如26%填0.26）。"},
         {"an empty sex ratio", [](RunInputs& in) { in.srb_grid.set_cell(2, 1, ""); },
          "'' is not a valid floating point value"},
         {"sex ratio before fertility",
@@ -594,11 +601,12 @@ TEST(ProjectionRun, SurvivorshipFailureRestoresFactorsAndYearsLived)
     realistic_workspace(ws, 81, 2);
     RunInputs in = flat_inputs(ws, 2);
     in.mortality = MortalityOption::survivorship;
-    in.read_field = [](int x, const std::string&) { return 1.0 - x / 100.0; };
-    in.e0_grid.set_cell(2, 1, "");  // read only for the parameter records, after mortality
+    // Nobody survives age 50 on the final curve: the last year's survival ratio L(51)/L(50) is
+    // 0/0, a failure after mortality was computed.
+    in.read_field = [](int x, const std::string&) { return x < 50 ? 1.0 - x / 100.0 : 0.0; };
     const k_ar a = ws.sep_factor_male;
     const k_grid big_l = ws.lt_years_lived_male;
-    EXPECT_THROW(run_projection(ws, in), ConvertError);
+    EXPECT_THROW(run_projection(ws, in), InvalidOpError);
     EXPECT_EQ(ws.sep_factor_male, a);
     EXPECT_EQ(ws.lt_years_lived_male, big_l);
 }

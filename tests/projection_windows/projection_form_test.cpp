@@ -180,7 +180,7 @@ TEST(ProjectionForm, ABadColumnIsReportedAndKeptWithoutDerivedValues)
     EXPECT_EQ(f.services.message_texts(), QStringList{"数据格式不正确."});
     EXPECT_EQ(projection_workspace().pop_male[7], -3);
     EXPECT_EQ(f.form->grid(2)->col_count(), 1);  // the grid keeps its earlier contents
-    EXPECT_EQ(f.colours["男性人口"], QColor(255, 0, 0));  // the colour is set before the check
+    EXPECT_EQ(f.colours["男性人口"], QColor(255, 255, 255));  // a failed load takes its colour back
 }
 
 TEST(ProjectionForm, ChangedYearsDisableTheRunUntilTheGridsAreRebuilt)
@@ -271,7 +271,8 @@ TEST(ProjectionForm, RunRefusesMissingFieldsAndCellsThatAreNotNumbers)
     f.choose("ComboBox6", "年龄别生育率");
     f.form->grid(2)->set_cell(3, 1, "abc");
     f.find<QPushButton>("BitBtn2")->click();
-    EXPECT_EQ(f.services.message_texts(), QStringList{"'abc' is not a valid floating point value"});
+    EXPECT_EQ(f.services.message_texts(),
+              QStringList{"'abc' is not a valid floating point value（“性别比”页，“性别比”行，2003年）"});
     EXPECT_EQ(f.services.messages[0].kind, ui::ScriptedServices::Message::Error);
     EXPECT_FALSE(viewer);
     EXPECT_EQ(f.form->result(), 0);  // the form stays open
@@ -406,7 +407,8 @@ TEST(ProjectionForm, LifeExpectancyTargetsAreMetAsEachYearsLifeExpectancy)
         ui::set_window_runner({});
 
         if (!c.message.isEmpty()) {
-            EXPECT_EQ(f.services.message_texts(), QStringList{c.message});
+            ASSERT_EQ(f.services.messages.size(), 1u);
+            EXPECT_TRUE(f.services.messages[0].text.startsWith(c.message)) << f.services.messages[0].text.toStdString();
             EXPECT_EQ(f.services.messages[0].kind, ui::ScriptedServices::Message::Information);
             EXPECT_FALSE(viewer);
             EXPECT_EQ(f.form->result(), 0);  // the form stays open

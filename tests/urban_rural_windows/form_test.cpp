@@ -172,14 +172,17 @@ TEST(UrbanForm, LoaderRefusalsLeaveTheirRows)
     f.choose("ComboBox11", "城镇男性死亡率");
     EXPECT_EQ(f.services.message_texts(), QStringList{"数据格式不正确."});
     EXPECT_EQ(f.row(3, 3), repeated("0.0"));
-    // a field name typed letter by letter runs the loader at every change
+    // a field name typed letter by letter is loaded once its editing finishes, not at every key
     f.services.clear();
     QLineEdit* edit = f.child<QComboBox>("ComboBox4")->lineEdit();
     for (const QString& t : {QString("农"), QString("农村")}) {
         edit->setText(t);
         emit edit->textEdited(t);
     }
-    EXPECT_EQ(f.services.messages.size(), 2u);
+    EXPECT_TRUE(f.services.messages.empty());
+    emit edit->editingFinished();
+    EXPECT_EQ(f.services.message_texts(),
+              QStringList{"“农村男性年龄别死亡率”中的“农村”不是当前表的字段，请从列表中选择一个字段。"});
 }
 
 TEST(UrbanForm, InterpolationBoxes)
@@ -217,7 +220,8 @@ TEST(UrbanForm, InterpolationBoxes)
     f.child<QSpinBox>("SpinEdit2")->setValue(1991);
     f.child<QRadioButton>("RadioButton9")->setChecked(true);
     f.child<QPushButton>("Button1")->click();
-    EXPECT_EQ(f.services.message_texts(), QStringList{"'' is not a valid floating point value"});
+    EXPECT_EQ(f.services.message_texts(),
+              QStringList{"'' is not a valid floating point value（“总和生育率”页，第4行，1991年）"});
 }
 
 TEST(UrbanForm, PatternTotalsEveryColumnShareTotalsOnlyTheInterpolatedOnes)
@@ -434,7 +438,8 @@ TEST(UrbanForm, LifeExpectancyTargetsOfBothPartsAreMetAsEachYearsLifeExpectancy)
         ui::set_window_runner({});
 
         if (!c.message.isEmpty()) {
-            EXPECT_EQ(f.services.message_texts(), QStringList{c.message});
+            ASSERT_EQ(f.services.messages.size(), 1u);
+            EXPECT_TRUE(f.services.messages[0].text.startsWith(c.message)) << f.services.messages[0].text.toStdString();
             EXPECT_FALSE(viewer);
             EXPECT_EQ(f.form->result(), 0);
             continue;
