@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -150,6 +151,17 @@ void report_scaled(benchmark::State& state, double total_ms, double floor_total_
     state.counters["scaled_ms"] = total_ms / floor_total_ms * reference_floor_ms;
 }
 
+// The result windows shown by the commands: the program keeps each one it makes, and hundreds
+// of them would slow the window system for everything after, so each is deleted once its
+// iteration's clock has stopped.
+std::vector<QPointer<QWidget>> result_windows;
+
+void delete_result_windows()
+{
+    for (const QPointer<QWidget>& w : result_windows) delete w.data();
+    result_windows.clear();
+}
+
 // Times `act` once per iteration, from its start to the end of the events it leaves behind
 // (the main window's repaint among them); reports the floor-scaled time too.
 void timed(benchmark::State& state, const std::function<void()>& act)
@@ -163,6 +175,7 @@ void timed(benchmark::State& state, const std::function<void()>& act)
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         total_ms += ms;
         state.SetIterationTime(ms / 1000.0);
+        delete_result_windows();
     }
     report_scaled(state, total_ms, floor_total_ms);
 }
@@ -176,6 +189,7 @@ void with_form(shell::Tquilta& w, const char* item, const std::function<void(QWi
     ui::ScopedWindowRunner runner([&](QWidget* shown, bool) -> int {
         if (result && shown->inherits(result)) {
             ++results;
+            result_windows.emplace_back(shown);
             return 0;
         }
         if (in_form) return 0;  // a chart or other window of the result: not part of this
