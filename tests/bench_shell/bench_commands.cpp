@@ -280,12 +280,13 @@ void result_column_command(benchmark::State& state, const char* item, const std:
         }, none);
         total_ms += ms;
         state.SetIterationTime(ms / 1000.0);
+        // (an information box may name the columns added: only their absence is a failure)
         if (m->w->Table1.field_count() != 8) {
-            state.SkipWithError("no new columns");
+            state.SkipWithError(m->svc.messages.empty() ? "no new columns"
+                                                        : ("message: " + m->svc.messages[0].text.toStdString()).c_str());
             break;
         }
     }
-    skip_on_messages(state, m->svc);
     report_scaled(state, total_ms, floor_total_ms);
 }
 
