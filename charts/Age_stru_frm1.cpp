@@ -60,19 +60,34 @@ void TAge_stru_frm::copy_numeric_item(QLineEdit* box)
 void TAge_stru_frm::Button4Click() { copy_numeric_item(Edit2); }
 void TAge_stru_frm::Button5Click() { copy_numeric_item(Edit3); }
 
+namespace {
+
+// The two fields record by record through the table, each read strictly as a real: an empty
+// field or a text that is not a number is a conversion error, before any window is made. The
+// grid is told only where the cursor ends.
+void read_pyramid_fields(db::Dataset& t, const std::string& male_field, const std::string& female_field,
+                         std::vector<double>& male, std::vector<double>& female)
+{
+    const int n = t.record_count();
+    male.assign(static_cast<std::size_t>(n), 0);
+    female.assign(static_cast<std::size_t>(n), 0);
+    db::ControlsDisabled quiet(t);
+    t.first();
+    for (int i = 0; i < n; ++i) {
+        at(male, i) = t.field_by_name(male_field).as_real_strict();
+        at(female, i) = t.field_by_name(female_field).as_real_strict();
+        t.next();
+    }
+}
+
+}  // namespace
+
 void TAge_stru_frm::BitBtn2Click()
 {
     db::Dataset& t = shell::main_table();
     const int n = t.record_count();
-    std::vector<double> male(static_cast<std::size_t>(n)), female(static_cast<std::size_t>(n));
-    // Record by record through the table, each field read strictly as a real: an empty field
-    // or a text that is not a number is a conversion error, before any window is made.
-    t.first();
-    for (int i = 0; i < n; ++i) {
-        at(male, i) = t.field_by_name(Edit2->text().toStdString()).as_real_strict();
-        at(female, i) = t.field_by_name(Edit3->text().toStdString()).as_real_strict();
-        t.next();
-    }
+    std::vector<double> male, female;
+    read_pyramid_fields(t, Edit2->text().toStdString(), Edit3->text().toStdString(), male, female);
     const PyramidShares shares = pyramid_shares(male, female);
 
     TGraph* g = ui::new_window(this, Graph);

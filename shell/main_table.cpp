@@ -30,6 +30,8 @@ std::vector<double> read_column(const QString& field_name, double (*read)(const 
     std::vector<double> out;
     const int n = t.record_count();
     out.reserve(static_cast<size_t>(n));
+    // The grid is told only where the cursor ends, not of every record on the way.
+    db::ControlsDisabled quiet(t);
     t.first();
     for (int x = 0; x < n; ++x) {
         out.push_back(read(f));

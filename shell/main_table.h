@@ -36,7 +36,8 @@ int main_table_field_count();
 QStringList main_table_field_names();
 
 // A whole field of the current table as reals, record by record from the first (the table's
-// cursor ends on its last record). An empty field reads 0. Raises "Field '<name>' not found"
+// cursor ends on its last record; the grid is told once, of that record, and shows none of the
+// others on the way). An empty field reads 0. Raises "Field '<name>' not found"
 // for a name the table does not have and the conversion error for a text that is no number.
 std::vector<double> main_table_column(const QString& field_name);
 // The same, strict: an empty or non-numeric field raises "Invalid variant type conversion".

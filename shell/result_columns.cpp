@@ -77,7 +77,11 @@ void add_result_columns(db::Dataset& table, db::Query& query, const std::vector<
         }
         throw EngineError(no_column_added_message(QString::fromUtf8(e.what())).toStdString());
     }
+    // Written record by record, the values would leave the cursor on the last record; the grid
+    // is told once, of the reopened table with its cursor there.
+    db::ControlsDisabled quiet(table);
     reopen(table);
+    table.last();
 }
 
 void add_result_columns(const std::vector<ResultColumn>& columns)

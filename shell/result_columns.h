@@ -55,7 +55,7 @@ QString no_column_added_message(const QString& reason);
 //  3. with the table closed, the statements run together with the values (record i, column
 //     k: values[i] rounded to the nearest whole number, half to even) as one rewrite of the
 //     file (Query::exec_add_fields), refused when the file no longer holds the table as read;
-//  4. the table is reopened for writing.
+//  4. the table is reopened for writing, its cursor on the last record.
 // Any failure before the file has changed (a statement the engine refuses, a value that does
 // not fit, a write error) leaves the file as it was, reopens the table and raises
 // no_column_added_message() with the error's text; the table then has none of the columns. A

@@ -682,6 +682,10 @@ const FieldDef& Dataset::field_def(int col) const
 
 void Dataset::notify_changed()
 {
+    if (controls_disabled_ > 0) {
+        held_changed_ = true;
+        return;
+    }
     auto list = observers_;
     for (auto* o : list)
         if (std::find(observers_.begin(), observers_.end(), o) != observers_.end()) o->dataset_changed(*this);
@@ -690,6 +694,11 @@ void Dataset::notify_changed()
 void Dataset::notify_record(int row)
 {
     if (batch_) return;  // told once, by the end of the batch
+    if (controls_disabled_ > 0) {
+        if (std::find(held_records_.begin(), held_records_.end(), row) == held_records_.end())
+            held_records_.push_back(row);
+        return;
+    }
     auto list = observers_;
     for (auto* o : list)
         if (std::find(observers_.begin(), observers_.end(), o) != observers_.end()) o->record_changed(*this, row);
@@ -698,9 +707,37 @@ void Dataset::notify_record(int row)
 void Dataset::notify_position()
 {
     if (batch_ || observers_.empty()) return;
+    if (controls_disabled_ > 0) {
+        held_position_ = true;
+        return;
+    }
     auto list = observers_;
     for (auto* o : list)
         if (std::find(observers_.begin(), observers_.end(), o) != observers_.end()) o->position_changed(*this);
+}
+
+void Dataset::enable_controls()
+{
+    if (controls_disabled_ == 0 || --controls_disabled_ > 0) return;
+    const bool changed = held_changed_, position = held_position_;
+    const std::vector<int> records = std::move(held_records_);
+    held_changed_ = held_position_ = false;
+    held_records_.clear();
+    if (changed) {
+        notify_changed();
+        return;
+    }
+    for (int row : records) notify_record(row);
+    if (position || !records.empty()) notify_position();
+}
+
+ControlsDisabled::~ControlsDisabled()
+{
+    // Observers only repaint and move their views; nothing of theirs may leave a destructor.
+    try {
+        ds_.enable_controls();
+    } catch (...) {
+    }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -164,6 +164,16 @@ public:
     void add_observer(DatasetObserver* o);
     void remove_observer(DatasetObserver* o);
 
+    // Views that do not follow: between disable_controls() and enable_controls() (which nest,
+    // and are counted) observers hear nothing, however the cursor moves, so that a pass over
+    // the records does not make a grid show each of them. The last enable_controls() tells them
+    // once what changed meanwhile: the whole table when it was opened, closed or had records
+    // added or removed; else each record changed and then the position; else only the position,
+    // when the cursor moved. ControlsDisabled does both for a scope.
+    void disable_controls() { ++controls_disabled_; }
+    void enable_controls();
+    bool controls_disabled() const { return controls_disabled_ > 0; }
+
     // Field access (used by Field).
     Value current_value(int col) const;
     double current_real(int col) const;   // as Field::as_float reads it
@@ -197,6 +207,22 @@ private:
     TableData batch_base_;              // during a batch: the table as read
     std::vector<FieldDefinition> field_defs_;
     std::vector<DatasetObserver*> observers_;
+    int controls_disabled_ = 0;
+    // What the observers have not been told while controls were disabled.
+    bool held_changed_ = false, held_position_ = false;
+    std::vector<int> held_records_;
+};
+
+// Disables a dataset's controls for the life of the scope (Dataset::disable_controls).
+class ControlsDisabled {
+public:
+    explicit ControlsDisabled(Dataset& ds) : ds_(ds) { ds_.disable_controls(); }
+    ~ControlsDisabled();
+    ControlsDisabled(const ControlsDisabled&) = delete;
+    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+
+private:
+    Dataset& ds_;
 };
 
 // The statement runner (Query1): an SQL list, executed as one local SQL statement.

@@ -1,6 +1,8 @@
 // Dataset behaviour on real table files of both formats.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine_test_util.h"
 #include "platform/db/dataset.h"
 #include "platform/db/table_files.h"
@@ -446,6 +448,67 @@ TEST_P(Datasets, ObserversFollowEveryChange)
     ds.remove_observer(&c);
     ds.open();
     EXPECT_EQ(c.changed, changed + 1);
+}
+
+// What the observers of a dataset whose controls are disabled hear, and when: nothing while
+// they are disabled, then once what changed, with the cursor already where it ends.
+TEST_P(Datasets, DisabledControlsTellObserversOnceAtTheEnd)
+{
+    struct Heard : DatasetObserver {
+        std::vector<std::string> notes;
+        void dataset_changed(Dataset&) override { notes.push_back("table"); }
+        void record_changed(Dataset&, int row) override { notes.push_back("record " + std::to_string(row)); }
+        void position_changed(Dataset& ds) override { notes.push_back("at " + std::to_string(ds.rec_no())); }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Dataset&)> act;
+        std::vector<std::string> heard;
+        int rec_no;
+    };
+    const std::vector<Case> cases = {
+        {"a pass over every record", [](Dataset& d) { for (d.first(); !d.eof(); d.next()) {} }, {"at 2"}, 2},
+        {"no move", [](Dataset& d) { (void)d.field(1).as_float(); }, {}, 0},
+        {"moved and back", [](Dataset& d) { d.last(); d.first(); }, {"at 0"}, 0},
+        {"an edit posted by the moves",
+         [](Dataset& d) {
+             d.move_to(1);
+             d.edit();
+             d.field(1).set_as_float(4.5);
+             d.next();
+             d.first();
+         },
+         {"record 1", "at 0"}, 0},
+        {"the table opened again", [](Dataset& d) { d.close(); d.open(); d.last(); }, {"table"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reopen();
+        Heard heard;
+        ds.add_observer(&heard);
+        {
+            ControlsDisabled outer(ds);
+            {
+                ControlsDisabled inner(ds);
+                c.act(ds);
+            }
+            EXPECT_TRUE(ds.controls_disabled());
+            EXPECT_TRUE(heard.notes.empty());  // the outer scope still holds them
+        }
+        EXPECT_FALSE(ds.controls_disabled());
+        EXPECT_EQ(heard.notes, c.heard);
+        EXPECT_EQ(ds.rec_no(), c.rec_no);
+        // Afterwards every move is told again.
+        heard.notes.clear();
+        ds.first();
+        ds.next();
+        EXPECT_EQ(heard.notes, (std::vector<std::string>{"at 0", "at 1"}));
+        ds.remove_observer(&heard);
+    }
+    reopen();
+    ds.first();
+    ds.next();
+    EXPECT_EQ(ds.field(1).as_float(), 4.5);  // the edit posted while the controls were disabled
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, Datasets, testing::Values(".db", ".dbf"),

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -413,6 +414,94 @@ TEST_F(Grid, ColumnColoursFollowTheFieldThroughReopen)
     EXPECT_EQ(win->DataSource1->index(40, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
     win->DBGrid1->clear_column_colors();
     EXPECT_FALSE(win->DataSource1->index(40, 1).data(Qt::BackgroundRole).isValid());
+}
+
+// A command reading a column of the current table leaves the cursor on the last record it read
+// (the first record to the last, or the record that could not be read); the grid is told once,
+// shows that record as current, with the record indicator on it alone, and the values it shows
+// are the table's, a value still being edited included.
+TEST_F(Grid, ColumnReadMovesTheGridOnceToWhereTheCursorEnds)
+{
+    db::Dataset& t = win->Table1;
+    DBGrid* g = win->DBGrid1;
+    g->setCurrentIndex(win->DataSource1->index(5, 2));
+    ASSERT_EQ(t.rec_no(), 5);
+    // Record 40 in edit with a value not yet posted; record 10's female population blank.
+    t.move_to(10);
+    t.edit();
+    t.field_by_name("女性人口").clear();
+    t.move_to(40);
+    t.edit();
+    t.field_by_name("男性人口").set_as_float(1234.5);
+    ASSERT_EQ(t.state(), db::Dataset::State::Edit);
+    const auto header = [&](int row) { return win->DataSource1->headerData(row, Qt::Vertical, Qt::DisplayRole).toString(); };
+
+    struct Case {
+        const char* name;
+        std::function<std::vector<double>()> read;
+        int ends_on;
+        bool raises;
+    };
+    const Case cases[] = {
+        {"a whole column", [] { return main_table_column("男性人口"); }, 80, false},
+        {"ages, strictly", [] { return main_table_column_strict("年龄"); }, 80, false},
+        {"a blank met strictly", [] { return main_table_column_strict("女性人口"); }, 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g->setCurrentIndex(win->DataSource1->index(40, 2));
+        QSignalSpy moves(win->DataSource1, &DatasetModel::cursor_moved);
+        QSignalSpy current_rows(g->selectionModel(), &QItemSelectionModel::currentRowChanged);
+        std::vector<double> values;
+        if (c.raises) {
+            try {
+                c.read();
+                ADD_FAILURE() << "read without an error";
+            } catch (const std::exception& e) {
+                EXPECT_STREQ(e.what(), "Invalid variant type conversion");
+            }
+        } else {
+            values = c.read();
+        }
+        EXPECT_EQ(t.rec_no(), c.ends_on);
+        EXPECT_EQ(t.state(), db::Dataset::State::Browse);  // the edit was posted first
+        EXPECT_EQ(moves.count(), 1);
+        EXPECT_EQ(current_rows.count(), 1);
+        EXPECT_EQ(g->currentIndex().row(), c.ends_on);
+        EXPECT_EQ(g->currentIndex().column(), 2);
+        EXPECT_EQ(header(c.ends_on), "▶");
+        EXPECT_EQ(header(40), "");
+        EXPECT_EQ(header(5), "");
+        EXPECT_TRUE(g->viewport()->rect().intersects(g->visualRect(g->currentIndex())));
+        if (std::string(c.name) == "a whole column") {
+            ASSERT_EQ(values.size(), 81u);
+            for (int x = 0; x < 81; ++x) EXPECT_EQ(values[static_cast<size_t>(x)], x == 40 ? 1234.5 : 0) << x;
+        } else if (std::string(c.name) == "ages, strictly") {
+            ASSERT_EQ(values.size(), 81u);
+            for (int x = 0; x < 81; ++x) EXPECT_EQ(values[static_cast<size_t>(x)], x) << x;
+        }
+    }
+    EXPECT_EQ(shown(40, 1), "1234.5");
+    EXPECT_EQ(shown(10, 2), "");
+    EXPECT_EQ(shown(80, 0), "80");
+    reopen();
+    EXPECT_EQ(shown(40, 1), "1234.5");
+}
+
+// New result columns: the table shown again with its cursor on the last record, where writing
+// the values record by record leaves it, and the grid there too.
+TEST_F(Grid, NewResultColumnsLeaveTheCursorOnTheLastRecord)
+{
+    win->DBGrid1->setCurrentIndex(win->DataSource1->index(7, 1));
+    ASSERT_EQ(win->Table1.rec_no(), 7);
+    const std::vector<double> values(81, 2.5);
+    add_result_columns({{"新列", values}});
+    EXPECT_EQ(win->Table1.field_count(), 7);
+    EXPECT_EQ(win->Table1.rec_no(), 80);
+    EXPECT_TRUE(win->Table1.eof());
+    EXPECT_EQ(win->DBGrid1->currentIndex().row(), 80);
+    EXPECT_EQ(win->DataSource1->headerData(80, Qt::Vertical, Qt::DisplayRole).toString(), "▶");
+    EXPECT_EQ(shown(80, 6), "2");  // 2.5 rounded half to even
 }
 
 // The grid's link that notes every row whose cells the grid asks for.
