@@ -442,6 +442,75 @@ TEST_F(NewTable, RowThatNamesNoTypeIsRefusedNamingTheField)
     }
 }
 
+// 创建 replaces the current table, so a value typed into it that cannot be written is asked about
+// as 关闭 asks: No makes nothing and keeps the value, Yes drops it and makes the table.
+TEST_F(NewTable, CreateAsksAboutAValueThatCannotBeSaved)
+{
+    const QString before = current_table("before.DB");
+    db::Dataset& t = win->Table1;
+    t.move_to(2);
+    t.edit();
+    t.field(1).set_as_float(9);
+    {
+        db::Dataset other;  // another program changes the file meanwhile
+        other.set_table_name(before.toStdString());
+        other.open();
+        other.edit();
+        other.field(2).set_as_float(1);
+        other.post();
+    }
+    TNew_Table_Frm* w = open_window();
+    EXPECT_TRUE(svc.messages.empty());
+    set_structure_cell(w->StringGrid1, 1, 0, "a");
+    set_structure_cell(w->StringGrid1, 2, 0, "Integer");
+    for (bool drop : {false, true}) {
+        SCOPED_TRACE(drop);
+        svc.clear();
+        svc.question_answers.push_back(drop);
+        svc.save_answers.push_back(path("t6.db"));
+        w->Button5->click();
+        ASSERT_EQ(svc.messages.size(), 1u);
+        EXPECT_EQ(svc.messages[0].kind, ui::ScriptedServices::Message::Question);
+        EXPECT_TRUE(svc.messages[0].text.contains("no longer matches"));
+        EXPECT_EQ(QFileInfo::exists(path("t6.db")), drop);
+        EXPECT_EQ(statements.size(), drop ? 1u : 0u);
+        EXPECT_EQ(current_table_file, drop ? path("t6.db") : before);
+        if (!drop) {
+            EXPECT_TRUE(t.modified());
+            EXPECT_EQ(t.field(1).as_float(), 9.0);
+        }
+    }
+}
+
+// The type chosen in the file dialog gives a name typed without extension its format; a typed
+// extension wins.
+TEST_F(NewTable, ChosenTypeDecidesTheFormat)
+{
+    const struct {
+        const char* typed;
+        int filter_index;
+        const char* made;
+        db::TableFormat format;
+    } cases[] = {
+        {"n1", 1, "n1.db", db::TableFormat::Paradox},
+        {"n2", 2, "n2.dbf", db::TableFormat::DBase},
+        {"n3.db", 2, "n3.db", db::TableFormat::Paradox},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TNew_Table_Frm* w = open_window();
+        set_structure_cell(w->StringGrid1, 1, 0, "a");
+        set_structure_cell(w->StringGrid1, 2, 0, "Integer");
+        w->SaveDialog1.filter_index = c.filter_index;
+        svc.save_answers.push_back(path(c.typed));
+        w->Button5->click();
+        EXPECT_TRUE(svc.messages.empty()) << svc.message_texts().join("|").toStdString();
+        EXPECT_EQ(current_table_file, path(c.made));
+        EXPECT_TRUE(QFileInfo(path(c.made)).isFile());
+        EXPECT_EQ(win->Table1.resolved_format(), c.format);
+    }
+}
+
 // Keyboard only: a name, Tab, then a letter writes the type the letter names; Tab and a digit
 // give a "Char" field its width; the table is made with those fields.
 TEST_F(NewTable, KeyboardOnlyNameTabLetter)
