@@ -69,19 +69,7 @@ protected:
         db::set_write_fault_hook({});
         MainWindowTest::TearDown();
     }
-    // Starts the cell editor on (row, col) and types the text, leaving the editor open.
-    void type_into(int row, int col, const QString& text)
-    {
-        DBGrid* g = win->DBGrid1;
-        QModelIndex idx = g->model()->index(row, col);
-        g->setCurrentIndex(idx);
-        g->edit(idx);
-        auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(idx));
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        ASSERT_TRUE(g->editing());
-    }
+    void type_into(int row, int col, const QString& text) { testing::type_into(*win, row, col, text); }
     QString shown(int row, int col) { return win->DataSource1->index(row, col).data().toString(); }
     // The one question asked, which names the reason.
     void expect_one_question(const char* reason)
