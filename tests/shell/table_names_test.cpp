@@ -1,11 +1,14 @@
 // Tables as the user has them: in folders and under names of GBK bytes, and tables that can only be
 // read, which say so each time they are opened and while they are open.
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "shell/Convert_table.h"
 #include "shell/dataset_model.h"
 #include "shell/db_navigator.h"
 #include "shell_test_util.h"
@@ -57,6 +60,24 @@ TEST_F(TableNames, TablesInAGbkFolderAreOpenedAndPrepared)
     prepare(path("北京/人口.DB"));
     EXPECT_EQ(svc.message_texts(), QStringList{" 文件已存在，请输入新文件名."});
     EXPECT_EQ(current_table_file, path("北京/新表.DB"));
+
+    // 格式转换 shows the table's name as the user knows it and copies into the GBK folder.
+    open(path("北京/人口.DB"));
+    register_convert_table();
+    win->update_launchers();
+    ui::ScopedWindowRunner runner([&](QWidget* w, bool) {
+        auto* c = qobject_cast<Tconvert_table_frm*>(w);
+        EXPECT_EQ(c->Edit1->text(), path("北京/人口.DB"));
+        c->ComboBox2->setCurrentText("DBase");
+        svc.save_answers.push_back(path("北京/副本.dbf"));
+        c->Button1Click();
+        return 0;
+    });
+    svc.clear();
+    win->menu_item("Convert1")->trigger();
+    EXPECT_TRUE(svc.messages.empty()) << svc.message_texts().join("|").toStdString();
+    EXPECT_TRUE(fs::is_regular_file(folder + "/副本.dbf"));
+    register_window("Convert1", {});
 }
 
 // A table that can only be read says so, and why, each time it is opened; the reason stays in
