@@ -159,8 +159,9 @@ void TNew_Table_Frm::SaveDialog1CanClose()
         return;
     }
     // The new table replaces the current one: the value typed in the main grid is written first,
-    // or dropped or kept as the user chooses.
-    if (quilta && !quilta->settle_pending_edit()) return;
+    // or dropped or kept as the user chooses. (The window belongs to the main window.)
+    Tquilta& main = *quilta;
+    if (!main.settle_pending_edit()) return;
     structure_edit_mode = 0;
     remove_empty_last_structure_row(StringGrid1);
     std::vector<std::string> items;
@@ -172,17 +173,7 @@ void TNew_Table_Frm::SaveDialog1CanClose()
     query.clear();
     query.add(create_table_statement(ui::native_path(file), items));
     query.exec_sql();
-    if (quilta) {
-        quilta->open_table(file);
-        return;
-    }
-    db::Dataset& table = main_table();
-    table.close();
-    table_open = 0;
-    current_table_file = file;
-    table.set_table_name(ui::native_path(current_table_file));
-    table.open();
-    table_open = 1;
+    main.open_table(file);
 }
 
 void TNew_Table_Frm::Button6Click()
