@@ -176,13 +176,6 @@ void FileDialog::item_activated(QListWidgetItem* item)
     accept();
 }
 
-QString FileDialog::chosen_extension() const
-{
-    FileDialogState s = state_;
-    s.filter_index = FilterBox->currentIndex() + 1;
-    return ui::chosen_extension(s);
-}
-
 void FileDialog::accept()
 {
     const QString typed = FileNameEdit->text().trimmed();

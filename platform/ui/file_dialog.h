@@ -43,7 +43,6 @@ public slots:
 private:
     void list_folder();
     void item_activated(QListWidgetItem* item);
-    QString chosen_extension() const;
 
     Mode mode_;
     FileDialogState state_;
