@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "platform/ui/field_list.h"
+#include "platform/ui/file_names.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/inform.h"
 #include "platform/ui/windows.h"
@@ -58,7 +59,7 @@ void Tconvert_table_frm::Button1Click()
     if (file.isEmpty()) return;
     Tquilta& main = *quilta;
     main.Table2.close();
-    main.Table2.set_table_name(file.toStdString());
+    main.Table2.set_table_name(ui::native_path(file));
     main.BatchMove1.source = &main.Table1;
     main.BatchMove1.destination = &main.Table2;
     main.Table2.set_table_type(format_types[format]);
@@ -72,7 +73,7 @@ void register_convert_table()
 {
     register_window(QStringLiteral("Convert1"), [](Tquilta& main) -> QWidget* {
         Tconvert_table_frm* w = new_window(&main, convert_table_frm);
-        w->Edit1->setText(QString::fromStdString(main.Table1.table_name()));
+        w->Edit1->setText(ui::shown_path(main.Table1.table_name()));
         return w;
     });
 }

@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+#include "platform/db/atomic_file.h"
 #include "platform/db/table_files.h"
+#include "platform/ui/file_names.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/windows.h"
 #include "shell/app_state.h"
@@ -26,9 +28,10 @@ const QString duplicate_name_message = QStringLiteral("Field Name Define Error!"
 // becomes a Paradox table with ".db"), already exists.
 bool table_file_exists(const QString& name)
 {
-    if (QFileInfo::exists(name)) return true;
+    const std::string path = ui::native_path(name);
+    if (db::file_exists(path)) return true;
     try {
-        return QFileInfo::exists(QString::fromStdString(db::resolve_table(name.toStdString(), db::TableType::Default).path));
+        return db::file_exists(db::resolve_table(path, db::TableType::Default).path);
     } catch (const Error&) {
         return false;  // a name the engine cannot take; the statement reports it
     }
@@ -126,6 +129,19 @@ void TNew_Table_Frm::Button5Click()
         structure_edit_mode = 0;
         return;
     }
+    // A row that cannot become a field is named before anything else happens (a trailing row
+    // without a name is dropped at creation).
+    for (int r = 0; r < n; ++r) {
+        const QString name = structure_cell(StringGrid1, 1, r);
+        if (r == n - 1 && n > 1 && name.isEmpty()) break;
+        const std::string problem = create_table_row_problem(name.toStdString(), structure_cell(StringGrid1, 2, r).toStdString(),
+                                                             structure_cell(StringGrid1, 3, r).toStdString());
+        if (!problem.empty()) {
+            ui::services().information(this, QString::fromStdString(problem));
+            structure_edit_mode = 0;
+            return;
+        }
+    }
     // Each 创建 starts the dialog without a name; the hook below runs only when the user
     // confirms one.
     SaveDialog1.file_name.clear();
@@ -135,11 +151,17 @@ void TNew_Table_Frm::Button5Click()
 
 void TNew_Table_Frm::SaveDialog1CanClose()
 {
-    const QString file = SaveDialog1.file_name;
+    // The chosen type decides the format of a name typed without extension.
+    const QString file = ui::name_with_chosen_extension(SaveDialog1);
+    SaveDialog1.file_name = file;
     if (table_file_exists(file)) {
         ui::services().information(this, file_exists_message);
         return;
     }
+    // The new table replaces the current one: the value typed in the main grid is written first,
+    // or dropped or kept as the user chooses. (The window belongs to the main window.)
+    Tquilta& main = *quilta;
+    if (!main.settle_pending_edit()) return;
     structure_edit_mode = 0;
     remove_empty_last_structure_row(StringGrid1);
     std::vector<std::string> items;
@@ -149,15 +171,9 @@ void TNew_Table_Frm::SaveDialog1CanClose()
                                           structure_cell(StringGrid1, 3, r).toStdString()));
     db::Query& query = main_query();
     query.clear();
-    query.add(create_table_statement(file.toStdString(), items));
+    query.add(create_table_statement(ui::native_path(file), items));
     query.exec_sql();
-    db::Dataset& table = main_table();
-    table.close();
-    table_open = 0;
-    current_table_file = file;
-    table.set_table_name(current_table_file.toStdString());
-    table.open();
-    table_open = 1;
+    main.open_table(file);
 }
 
 void TNew_Table_Frm::Button6Click()

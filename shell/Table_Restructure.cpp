@@ -1,6 +1,7 @@
 #include "shell/Table_Restructure.h"
 
 #include <QPushButton>
+#include <QStringList>
 
 #include "platform/ui/guard.h"
 #include "platform/ui/windows.h"
@@ -96,12 +97,32 @@ void TTable_Restructure_Frm::run_on_current_table(const std::string& statement)
     }
 }
 
+namespace {
+// Whether any record holds a value in the field called name.
+bool field_holds_data(const db::Dataset& table, const std::string& name)
+{
+    const int col = table.find_field(name);
+    if (col < 0) return false;
+    for (int row = 0; row < table.record_count(); ++row)
+        if (!db::is_null(table.value_at(row, col))) return true;
+    return false;
+}
+}  // namespace
+
 void TTable_Restructure_Frm::Button5Click()
 {
     StringGrid1->commit_editor();
     // A "Char" width that is not a whole number raises here, before anything changes.
     new_structure = structure_from_grid(StringGrid1);
     StructureChanges changes = structure_changes(old_structure, new_structure);
+    // Dropping a field loses what it holds: one question names every such field first.
+    QStringList holding_data;
+    for (const std::string& name : changes.drop_names)
+        if (field_holds_data(main_table(), name)) holding_data << QString::fromStdString(name);
+    if (!holding_data.isEmpty() &&
+        !ui::services().question(this, QStringLiteral("确认后将删除字段 %1 及其中的全部数据, 删除后不能恢复. 继续吗?")
+                                           .arg(holding_data.join(QStringLiteral("、")))))
+        return;
     add_field_list = std::move(changes.add_items);
     drop_field_list = std::move(changes.drop_names);
     const std::string table = main_table().table_name();

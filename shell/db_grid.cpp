@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QTimer>
 
 #include "platform/ui/guard.h"
 #include "shell/dataset_model.h"
@@ -112,8 +114,30 @@ void DBGrid::current_row_changed(const QModelIndex& current, const QModelIndex& 
     if (previous.isValid() && previous.row() == current.row()) return;
     db::Dataset& ds = source_->dataset();
     if (!ds.active() || ds.rec_no() == current.row()) return;
-    // Moving to another record posts the one being edited.
-    ui::guarded(this, [&] { ds.move_to(current.row()); });
+    // Moving to another record posts the one being edited. When that fails the edit stays on
+    // its record, and so does the grid, once the view has finished its own move.
+    bool moved = false;
+    ui::guarded(this, [&] {
+        ds.move_to(current.row());
+        moved = true;
+    });
+    if (!moved)
+        QTimer::singleShot(0, this, [this] {
+            if (source_ && source_->dataset().active()) follow_cursor(source_->dataset().rec_no());
+        });
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && source_ && !editing()) {
+        db::Dataset& ds = source_->dataset();
+        if (ds.active() && (ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert)) {
+            ds.cancel();
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void DBGrid::size_columns()

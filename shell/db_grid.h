@@ -1,7 +1,7 @@
 #pragma once
 // DBGrid1: the grid on the current table. It follows the dataset's cursor, moves the cursor
-// when the user goes to another row (which posts the record left behind), and can give single
-// columns a background colour.
+// when the user goes to another row (which posts the record left behind; when that write fails
+// the grid stays on the record being edited), and can give single columns a background colour.
 #include <QPointer>
 #include <QTableView>
 
@@ -36,6 +36,8 @@ signals:
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // Escape with no cell editor open drops the edit of the current record.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void follow_cursor(int row);

@@ -5,13 +5,22 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
+#include <cstdio>
 
+#include "platform/db/atomic_file.h"
+#include "platform/db/sql.h"
+#include "platform/db/table_files.h"
+#include "platform/db/write_test.h"
+#include "platform/ui/file_names.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
 #include "shell/app_state.h"
@@ -97,6 +106,14 @@ Tquilta::Tquilta(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DBGrid1->set_data_source(DataSource1);
     DBNavigator1->set_data_source(DataSource1, DBGrid1);
+    // The read-only state is shown in the status bar, not the caption, for as long as the table
+    // is open (also when a command reopens it).
+    ReadOnlyLabel = new QLabel(this);
+    ReadOnlyLabel->setObjectName(QStringLiteral("ReadOnlyLabel"));
+    ReadOnlyLabel->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
+    statusBar()->addWidget(ReadOnlyLabel, 1);
+    ReadOnlyLabel->hide();
+    connect(DataSource1, &DatasetModel::state_changed, this, &Tquilta::show_read_only_state);
     // Every window reads the current table and colours the grid through this link.
     set_main_window_link({&Table1, [this](const QString& field, const QColor& colour) {
                               if (DBGrid1) DBGrid1->set_column_color(field, colour);
@@ -238,6 +255,78 @@ void Tquilta::post_pending_edit()
     if (Table1.active() && Table1.modified()) Table1.post();
 }
 
+bool Tquilta::settle_pending_edit()
+{
+    QString reason;
+    try {
+        post_pending_edit();
+        return true;
+    } catch (const std::exception& e) {
+        reason = QString::fromUtf8(e.what());
+    } catch (...) {
+        reason = QStringLiteral("Unknown error");
+    }
+    const bool drop = ui::services().question(
+        this, QStringLiteral("当前记录的修改无法保存：\n%1\n\n放弃这个修改并继续吗？\n"
+                             "选“是”放弃修改，命令继续；选“否”回到表格，修改保留。")
+                  .arg(reason));
+    if (drop) {
+        Table1.cancel();
+        return true;
+    }
+    if (DBGrid1 && Table1.active() && Table1.rec_no() >= 0) {
+        DBGrid1->setCurrentIndex(DataSource1->index(Table1.rec_no(), std::max(0, DBGrid1->currentIndex().column())));
+        DBGrid1->setFocus();
+    }
+    return false;
+}
+
+QString Tquilta::read_only_reason() const
+{
+    if (!Table1.active()) return {};
+    if (Table1.image().read_only) {
+        const std::string& why = Table1.image().read_only_reason;
+        return why.empty() ? QStringLiteral("the table holds fields this program cannot write") : QString::fromUtf8(why);
+    }
+    if (Table1.read_only()) return write_refusal_.isEmpty() ? QStringLiteral("opened read-only") : write_refusal_;
+    return {};
+}
+
+void Tquilta::show_read_only_state()
+{
+    const QString why = read_only_reason();
+    ReadOnlyLabel->setText(why.isEmpty() ? QString() : QStringLiteral("只读：%1").arg(why));
+    ReadOnlyLabel->setVisible(!why.isEmpty());
+}
+
+void Tquilta::open_table(const QString& file)
+{
+    Table1.close();
+    // Cleared before the open, so that a table that cannot be opened leaves no table open.
+    table_open = 0;
+    current_table_file = file;
+    const std::string path = ui::native_path(file);
+    Table1.set_table_name(path);
+    // Whether the file can be written is tried before the table opens; one that cannot opens
+    // read-only, so the grid takes no value that could never be saved.
+    write_refusal_.clear();
+    std::string refusal;
+    try {
+        refusal = db::write_refusal(Table1.resolved_path());
+    } catch (const Error&) {
+        // A name the engine cannot take: the open below reports it.
+    }
+    write_refusal_ = QString::fromStdString(refusal);
+    Table1.set_read_only(!refusal.empty());
+    Table1.open();
+    table_open = 1;
+    show_read_only_state();
+    const QString why = read_only_reason();
+    if (!why.isEmpty())
+        ui::services().information(this, QStringLiteral("%1 以只读方式打开，不能修改：\n%2")
+                                             .arg(QDir::toNativeSeparators(file), why));
+}
+
 void Tquilta::FormCreate()
 {
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -246,15 +335,15 @@ void Tquilta::FormCreate()
 
 // ---- the shared launch path ----
 
-void Tquilta::launch(const QString& item, Check check, bool modal)
+void Tquilta::launch(const QString& item, Check check, bool modal, Pending pending)
 {
     if (check == Check::Table && !check_table(no_table_message)) return;
     if (check == Check::TableShort && !check_table(no_table_short_message)) return;
     WindowFactory factory = window_factory(item);
     if (!factory) return;  // the item stays disabled until its window is registered
     // The value being typed is written before the window reads, rewrites or reopens the table;
-    // a write that fails is shown and the window does not open.
-    post_pending_edit();
+    // when it cannot be, the user drops it or goes back to the grid.
+    if (pending == Pending::Settle && !settle_pending_edit()) return;
     QWidget* w = factory(*this);
     ui::show_window(w, modal);
 }
@@ -263,10 +352,11 @@ void Tquilta::New1Click()
 {
     if (!window_registered("New1")) return;
     structure_edit_mode = 1;
-    launch("New1", Check::None);
+    // The window's 创建 settles the pending value when it replaces the table.
+    launch("New1", Check::None, true, Pending::Leave);
 }
 
-void Tquilta::N8Click() { launch("N8", Check::None, false); }
+void Tquilta::N8Click() { launch("N8", Check::None, false, Pending::Leave); }
 
 void Tquilta::Table_infoClick() { launch("Table_info", Check::Table); }
 
@@ -287,7 +377,7 @@ void Tquilta::N4Click()
     if (!check_table(no_table_message)) return;
     WindowFactory factory = window_factory("N4");
     if (!factory) return;
-    post_pending_edit();
+    if (!settle_pending_edit()) return;
     QWidget* w = factory(*this);
     un_index_mode = 2;
     ui::show_window(w, true);
@@ -305,14 +395,14 @@ void Tquilta::Point1Click() { launch("Point1", Check::Table); }
 void Tquilta::Area1Click() { launch("Area1", Check::Table); }
 void Tquilta::Scator1Click() { launch("Scator1", Check::Table); }
 void Tquilta::AgePyrimider1Click() { launch("AgePyrimider1", Check::Table); }
-void Tquilta::About1Click() { launch("About1", Check::None); }
+void Tquilta::About1Click() { launch("About1", Check::None, true, Pending::Leave); }
 
 void Tquilta::Simulation1Click()
 {
     // The window is created before the check; without a table it stays hidden.
     WindowFactory factory = window_factory("Simulation1");
     if (!factory) return;
-    post_pending_edit();
+    if (!settle_pending_edit()) return;
     QWidget* w = factory(*this);
     if (!check_table(no_table_message)) return;
     ui::show_window(w, true);
@@ -322,24 +412,21 @@ void Tquilta::Simulation1Click()
 
 void Tquilta::Open1Click()
 {
-    post_pending_edit();
+    if (!settle_pending_edit()) return;
     if (!ui::services().open_dialog(this, OpenDialog1)) return;
-    current_table_file = OpenDialog1.file_name;
-    if (current_table_file.isEmpty()) return;
+    const QString file = OpenDialog1.file_name;
+    if (file.isEmpty()) return;
     OpenDialog1.file_name.clear();
-    Table1.close();
-    // Cleared before the open, so that a table that cannot be opened leaves no table open.
-    table_open = 0;
-    Table1.set_table_name(current_table_file.toStdString());
-    Table1.open();
-    table_open = 1;
+    // The next 打开 starts in the folder of this table.
+    OpenDialog1.initial_dir = QFileInfo(file).absolutePath();
+    open_table(file);
 }
 
-void Tquilta::Save1Click() { post_pending_edit(); }
+void Tquilta::Save1Click() { settle_pending_edit(); }
 
 void Tquilta::Close1Click()
 {
-    post_pending_edit();
+    if (!settle_pending_edit()) return;
     Table1.close();
     table_open = 0;
 }
@@ -348,12 +435,11 @@ void Tquilta::Exit1Click() { close(); }
 
 void Tquilta::closeEvent(QCloseEvent* event)
 {
-    // What was typed is posted before the program ends; a post that fails is shown and the
-    // window stays open with the edit.
-    try {
-        post_pending_edit();
-    } catch (...) {
-        ui::report_current_exception(this);
+    // What was typed is posted before the program ends; when it cannot be, the user drops it
+    // (the program ends) or goes back to the grid (the window stays open with the edit).
+    bool settled = false;
+    ui::guarded(this, [&] { settled = settle_pending_edit(); });
+    if (!settled) {
         event->ignore();
         return;
     }
@@ -393,30 +479,39 @@ void Tquilta::Content1Click()
 
 void Tquilta::prepare_input_table(const std::string& fields)
 {
-    post_pending_edit();
-    // A Cancel leaves the open table open; an accepted dialog closes it, whatever follows.
+    // A Cancel changes nothing; the open table stays open until the new one is about to be made.
     if (!ui::services().save_dialog(this, SaveDialog1)) return;
-    Table1.close();
-    table_open = 0;
-    const QString name = SaveDialog1.file_name;
+    // The chosen type decides the format of a name typed without extension.
+    const QString name = ui::name_with_chosen_extension(SaveDialog1);
     if (name.isEmpty()) return;
-    if (QFileInfo::exists(name)) {
+    SaveDialog1.file_name = name;
+    const std::string path = ui::native_path(name);
+    if (db::file_exists(path)) {
         ui::services().information(this, QStringLiteral(" 文件已存在，请输入新文件名."));
         return;
     }
-    Query1.clear();
-    Query1.add(create_input_table_statement(name.toStdString(), fields));
-    Query1.exec_sql();
-    current_table_file = name;
-    Table1.set_table_name(current_table_file.toStdString());
-    Table1.open();
+    // Every check comes first: the field list, the format, then the value typed in the grid.
+    const db::ResolvedTable target = db::resolve_table(path, db::TableType::Default);
+    const db::SqlStatement create = db::parse_statement(create_input_table_statement(path, fields));
+    std::vector<db::FieldDefinition> defs;
+    for (const db::SqlItem& item : create.items) defs.push_back({item.name, item.type, static_cast<int>(item.size)});
+    std::vector<db::Record> records;
     for (int k = 0; k <= input_table_last_age; ++k) {
-        Table1.append();
-        Table1.field(0).set_as_float(k);
-        for (int j = 1; j < Table1.field_count(); ++j) Table1.field(j).set_as_float(0.0);
-        Table1.post();
+        db::Record r(defs.size(), db::Value{0.0});
+        r[0] = db::Value{std::int64_t{k}};
+        records.push_back(std::move(r));
     }
-    table_open = 1;
+    if (!settle_pending_edit()) return;
+    // The whole table in one write: a failure leaves no file and the open table open.
+    db::create_table_with_records(target, defs, records);
+    const QString previous = table_open ? current_table_file : QString();
+    try {
+        open_table(name);
+    } catch (...) {
+        std::remove(target.path.c_str());
+        if (!previous.isEmpty()) ui::guarded(this, [&] { open_table(previous); });
+        throw;
+    }
 }
 
 void Tquilta::N10Click() { prepare_input_table(single_region_fields); }

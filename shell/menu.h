@@ -9,6 +9,7 @@
 #include "platform/ui/services.h"
 
 class QAction;
+class QLabel;
 class QToolButton;
 class QToolBar;
 class QMenu;
@@ -42,6 +43,8 @@ public:
     DBNavigator* DBNavigator1 = nullptr;
     QToolBar* ToolBar1 = nullptr;
     QToolBar* ToolBar2 = nullptr;
+    // Shown below the grid while the current table is open read-only, with the reason.
+    QLabel* ReadOnlyLabel = nullptr;
 
     ui::FileDialogState OpenDialog1;
     ui::FileDialogState SaveDialog1;
@@ -57,6 +60,17 @@ public:
     void show_grid_column(const QString& field_name);
     // Commits an open cell editor and posts the pending record, as leaving the row does.
     void post_pending_edit();
+    // Writes the value being typed and the pending record before a command reads, closes or
+    // replaces the table. When the write fails one question gives the reason and lets the user
+    // drop the edit (true: the command goes on without it) or keep it and go back to the grid
+    // (false: the command stops).
+    bool settle_pending_edit();
+    // Makes file the current table: closes Table1 and opens file in it (read-only, with a notice
+    // naming the reason, when it cannot be written), table_open := 1. A table that cannot be
+    // opened leaves no table open.
+    void open_table(const QString& file);
+    // Why the current table is open read-only; empty when it can be written or none is open.
+    QString read_only_reason() const;
     // The action of a menu item, by its name ("Open1", "Table_info", ...).
     QAction* menu_item(const QString& name) const;
     // Enables the items whose windows are registered (call after registering launchers).
@@ -114,9 +128,14 @@ protected:
 
 private:
     enum class Check { None, Table, TableShort };
-    void launch(const QString& item, Check check, bool modal = true);
+    // Settle: the window reads or changes the table, so the pending value is written first;
+    // Leave: the window neither reads nor closes it.
+    enum class Pending { Settle, Leave };
+    void launch(const QString& item, Check check, bool modal = true, Pending pending = Pending::Settle);
     void prepare_input_table(const std::string& fields);
     void build_tool_bars();
+    void show_read_only_state();
+    QString write_refusal_;  // the write test's reason, for a table whose file cannot be written
 
     std::unique_ptr<Ui::Tquilta> ui_;
 };

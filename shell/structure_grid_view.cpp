@@ -56,6 +56,12 @@ void StructureGrid::close_editor()
     }
 }
 
+bool StructureGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (index.column() == 2 || index.column() == 3) return false;
+    return QTableWidget::edit(index, trigger, event);
+}
+
 void StructureGrid::mousePressEvent(QMouseEvent* event)
 {
     const Qt::MouseButton button = event->button();

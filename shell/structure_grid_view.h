@@ -15,6 +15,7 @@ class StructureGrid : public QTableWidget {
     Q_OBJECT
 public:
     explicit StructureGrid(QWidget* parent = nullptr);
+    using QTableWidget::edit;
 
     // Called on a mouse button press at pos (viewport coordinates): for the left button after
     // the grid has moved the current cell, for the others without moving it.
@@ -33,6 +34,9 @@ public:
     void close_editor();
 
 protected:
+    // The type and width columns never open an in-place editor: a letter there chooses the type
+    // and a digit extends the width (also right after Tab from the name column).
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

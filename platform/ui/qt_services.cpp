@@ -1,12 +1,11 @@
 #include "platform/ui/qt_services.h"
 
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/font_colour_dialog.h"
 #include "platform/ui/help_viewer.h"
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -31,29 +30,11 @@ void message(QWidget* parent, QMessageBox::Icon icon, const QString& text, QMess
     box.exec();
 }
 
-bool run_file_dialog(QWidget* parent, FileDialogState& state, QFileDialog::AcceptMode mode)
+bool run_file_dialog(QWidget* parent, FileDialogState& state, FileDialog::Mode mode)
 {
-    QFileDialog dlg(parent, state.title);
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setAcceptMode(mode);
-    if (mode == QFileDialog::AcceptOpen) dlg.setFileMode(QFileDialog::ExistingFile);
-    if (!state.confirm_overwrite) dlg.setOption(QFileDialog::DontConfirmOverwrite);
-    QStringList filters = file_dialog_filters(state.filter);
-    if (!filters.isEmpty()) {
-        dlg.setNameFilters(filters);
-        int idx = state.filter_index - 1;
-        if (idx >= 0 && idx < filters.size()) dlg.selectNameFilter(filters[idx]);
-    }
-    if (!state.default_ext.isEmpty()) dlg.setDefaultSuffix(state.default_ext);
-    if (!state.file_name.isEmpty()) {
-        dlg.selectFile(state.file_name);
-    } else if (!state.initial_dir.isEmpty()) {
-        dlg.setDirectory(state.initial_dir);
-    }
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
-    state.file_name = dlg.selectedFiles().first();
-    int idx = filters.indexOf(dlg.selectedNameFilter());
-    if (idx >= 0) state.filter_index = idx + 1;
+    FileDialog dlg(parent, state, mode);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    dlg.write_back(state);
     return true;
 }
 
@@ -83,12 +64,12 @@ void QtServices::error_box(QWidget* parent, const QString& text)
 
 bool QtServices::open_dialog(QWidget* parent, FileDialogState& state)
 {
-    return run_file_dialog(parent, state, QFileDialog::AcceptOpen);
+    return run_file_dialog(parent, state, FileDialog::Mode::Open);
 }
 
 bool QtServices::save_dialog(QWidget* parent, FileDialogState& state)
 {
-    return run_file_dialog(parent, state, QFileDialog::AcceptSave);
+    return run_file_dialog(parent, state, FileDialog::Mode::Save);
 }
 
 bool QtServices::font_dialog(QWidget* parent, FontDialogState& state)

@@ -19,7 +19,7 @@ public:
     void pause(int milliseconds) override;
 };
 
-// Name filters for QFileDialog from a "desc|pattern|desc|pattern" filter text.
+// The type names of a file dialog from a "desc|pattern|desc|pattern" filter text.
 QStringList file_dialog_filters(const QString& filter);
 
 }  // namespace vantelo::ui

@@ -25,6 +25,13 @@ struct FileDialogState {
     bool confirm_overwrite = true;  // save dialogs: ask before choosing an existing file
 };
 
+// The extension of the file type chosen in a dialog's filter: that of its pattern when the
+// pattern names one ("*.dbf" -> "dbf"), else default_ext.
+QString chosen_extension(const FileDialogState& state);
+// The dialog's file name with the chosen type's extension added when the name has none; a typed
+// extension is kept ("a" with DBF chosen -> "a.dbf", "a.DB" -> "a.DB").
+QString name_with_chosen_extension(const FileDialogState& state);
+
 // The state of a font dialog: the font and the colour chosen with it.
 struct FontDialogState {
     QFont font;

@@ -36,6 +36,18 @@ std::string create_table_item(const std::string& name, const std::string& type, 
     return {};
 }
 
+std::string create_table_row_problem(const std::string& name, const std::string& type, const std::string& width)
+{
+    const std::string field = "字段 \"" + name + "\"";
+    if (create_table_item(name, type, width).empty())
+        return field + " 的类型 \"" + type +
+               "\" 无效: 类型须为 Integer、Float、Char、Boolean 或 Date (在类型列按 I、F、C、B、D 键, 或单击右键选择).";
+    if ((type == "Char" || type == "char") &&
+        (width.empty() || !std::all_of(width.begin(), width.end(), [](char c) { return c >= '0' && c <= '9'; })))
+        return field + " 的宽度 \"" + width + "\" 无效: Char 字段须有整数宽度 (在宽度列输入数字, 或单击右键选择).";
+    return {};
+}
+
 std::string create_table_statement(const std::string& file, const std::vector<std::string>& items)
 {
     std::string s = "Create table \"" + file + "\" (";

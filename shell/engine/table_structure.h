@@ -36,6 +36,12 @@ bool structure_row_complete(const std::string& name, const std::string& type, co
 // empty item (which the engine then refuses).
 std::string create_table_item(const std::string& name, const std::string& type, const std::string& width);
 
+// Why a row of the new-table grid cannot become a field, or "" when it can: a type text that is
+// none of those create_table_item takes ("字段 "x" 的类型 "i" 无效: ..."), or a "Char" row whose
+// width is not a whole number ("字段 "x" 的宽度 "" 无效: ..."). The range of a width is the
+// engine's to judge, by the format.
+std::string create_table_row_problem(const std::string& name, const std::string& type, const std::string& width);
+
 // "Create table " + '"' + file + '"' + " (" + items joined by "," + ")".
 std::string create_table_statement(const std::string& file, const std::vector<std::string>& items);
 

@@ -1,6 +1,9 @@
 // Data preparation: the empty single-region and urban/rural input tables.
+#include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 
+#include "platform/db/atomic_file.h"
 #include "platform/db/dbase.h"
 #include "shell/dataset_model.h"
 #include "shell_test_util.h"
@@ -53,13 +56,8 @@ TEST_F(DataPreparation, CreatesTheLayoutsInBothFormats)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        std::vector<std::string> statements;
-        win->Query1.on_execute = [&](const std::string& s) { statements.push_back(s); };
         prepare(path(c.file), c.urban_rural);
         ASSERT_TRUE(svc.messages.empty()) << svc.message_texts().join("|").toStdString();
-        const std::string& fields = c.urban_rural ? urban_rural_fields : single_region_fields;
-        ASSERT_EQ(statements.size(), 1u);
-        EXPECT_EQ(statements[0], "Create table \"" + path(c.file).toStdString() + "\" " + fields);
         EXPECT_EQ(table_open, 1);
         EXPECT_EQ(current_table_file, path(c.file));
         EXPECT_TRUE(win->Table1.active());
@@ -72,23 +70,24 @@ TEST_F(DataPreparation, CreatesTheLayoutsInBothFormats)
     }
 }
 
+// The name is checked before anything else: an existing file is neither created nor overwritten,
+// and the table open before stays open and shown.
 TEST_F(DataPreparation, ExistingFileIsNeitherCreatedNorOverwritten)
 {
     prepare(path("p1.DB"));
+    prepare(path("open.DB"), true);
     ASSERT_EQ(table_open, 1);
     QByteArray before = file_bytes(path("p1.DB"));
     ASSERT_FALSE(before.isEmpty());
-    current_table_file = "unchanged";
-    std::vector<std::string> statements;
-    win->Query1.on_execute = [&](const std::string& s) { statements.push_back(s); };
+    svc.clear();
     prepare(path("p1.DB"), true);
     EXPECT_EQ(svc.message_texts(), QStringList{" 文件已存在，请输入新文件名."});
     EXPECT_EQ(svc.messages[0].kind, ui::ScriptedServices::Message::Information);
-    EXPECT_TRUE(statements.empty());
     EXPECT_EQ(file_bytes(path("p1.DB")), before);
-    EXPECT_EQ(table_open, 0);
-    EXPECT_FALSE(win->Table1.active());
-    EXPECT_EQ(current_table_file, "unchanged");
+    EXPECT_EQ(table_open, 1);
+    EXPECT_TRUE(win->Table1.active());
+    EXPECT_EQ(current_table_file, path("open.DB"));
+    EXPECT_EQ(win->DataSource1->columnCount(), 11);
 }
 
 // A Cancel leaves the open table open and shown, creates nothing and says nothing: at the
@@ -147,18 +146,111 @@ TEST_F(DataPreparation, DialogRemembersTheLastNameSoOkOnItMeetsTheExistingFile)
     svc.clear();
     win->N11Click();  // OK: the dialog still holds p1.DB
     EXPECT_EQ(svc.message_texts(), QStringList{" 文件已存在，请输入新文件名."});
-    EXPECT_EQ(table_open, 0);
+    EXPECT_EQ(table_open, 1);
+    EXPECT_EQ(current_table_file, path("p1.DB"));
 }
 
-TEST_F(DataPreparation, EngineErrorLeavesNoTableOpen)
+// A table that cannot be made (a folder that does not exist) is reported; the table open before
+// stays open, and without one none is open.
+TEST_F(DataPreparation, EngineErrorLeavesTheOpenTableOpen)
 {
-    svc.save_answers.push_back(path("no_such_dir/p.DB"));
-    win->menu_item("N10")->trigger();
-    ASSERT_EQ(svc.messages.size(), 1u);
-    EXPECT_EQ(svc.messages[0].kind, ui::ScriptedServices::Message::Error);
-    EXPECT_EQ(table_open, 0);
-    EXPECT_FALSE(win->Table1.active());
-    EXPECT_FALSE(QFileInfo::exists(path("no_such_dir/p.DB")));
+    for (bool with_table : {false, true}) {
+        SCOPED_TRACE(with_table);
+        if (with_table) prepare(path("open.DB"));
+        svc.clear();
+        svc.save_answers.push_back(path("no_such_dir/p.DB"));
+        win->menu_item("N10")->trigger();
+        ASSERT_EQ(svc.messages.size(), 1u);
+        EXPECT_EQ(svc.messages[0].kind, ui::ScriptedServices::Message::Error);
+        EXPECT_EQ(table_open, with_table ? 1 : 0);
+        EXPECT_EQ(win->Table1.active(), with_table);
+        EXPECT_FALSE(QFileInfo::exists(path("no_such_dir/p.DB")));
+    }
+}
+
+// A failure at any write of the new table (each system call that writes, flushes or renames
+// fails in turn, as on a full disk) leaves no new file and no temporary one, shows no half
+// table, and keeps the table open before open and shown, its file unchanged.
+TEST_F(DataPreparation, AFailureAtEachWriteLeavesNoFileAndTheOpenTableOpen)
+{
+    for (const char* ext : {".DB", ".dbf"}) {
+        SCOPED_TRACE(ext);
+        win.reset();
+        win = std::make_unique<Tquilta>();
+        QFile::remove(path("open.DB"));
+        prepare(path("open.DB"), true);
+        ASSERT_EQ(table_open, 1);
+        const QByteArray before = file_bytes(path("open.DB"));
+        const QString target = path(QStringLiteral("new") + ext);
+        int failures = 0;
+        for (int fail_at = 1;; ++fail_at) {
+            SCOPED_TRACE(fail_at);
+            int calls = 0;
+            std::vector<std::string> failed_call;
+            db::set_write_fault_hook([&](const char* call) {
+                if (++calls != fail_at) return 0;
+                failed_call.push_back(call);
+                return ENOSPC;
+            });
+            svc.clear();
+            svc.save_answers.push_back(target);
+            win->menu_item("N10")->trigger();
+            db::set_write_fault_hook({});
+            if (failed_call.empty() || svc.messages.empty()) {
+                // Past the last write (or a failure to flush the folder once the table is in
+                // place, which the engine does not count): the table is made.
+                EXPECT_TRUE(svc.messages.empty()) << svc.message_texts().join("|").toStdString();
+                EXPECT_TRUE(QFileInfo::exists(target));
+                EXPECT_EQ(current_table_file, target);
+                EXPECT_EQ(win->DataSource1->rowCount(), 81);
+                EXPECT_EQ(win->DataSource1->columnCount(), 6);
+                break;
+            }
+            ++failures;
+            ASSERT_EQ(svc.messages.size(), 1u) << failed_call[0];
+            EXPECT_EQ(svc.messages[0].kind, ui::ScriptedServices::Message::Error);
+            EXPECT_FALSE(QFileInfo::exists(target)) << failed_call[0];
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".vantelo-"), QStringList{})
+                << failed_call[0];
+            EXPECT_EQ(table_open, 1);
+            EXPECT_EQ(current_table_file, path("open.DB"));
+            EXPECT_TRUE(win->Table1.active());
+            EXPECT_EQ(win->Table1.state(), db::Dataset::State::Browse);
+            EXPECT_EQ(win->DataSource1->rowCount(), 81);
+            EXPECT_EQ(win->DataSource1->columnCount(), 11);
+            EXPECT_EQ(file_bytes(path("open.DB")), before);
+            ASSERT_LT(fail_at, 100);
+        }
+        EXPECT_GE(failures, 3);  // at least the write, the flush and the rename
+        QFile::remove(target);
+    }
+}
+
+// The chosen type decides the format of a name typed without extension; a typed extension wins.
+TEST_F(DataPreparation, ChosenTypeDecidesTheExtension)
+{
+    const struct {
+        const char* typed;
+        int filter_index;
+        const char* made;
+        db::TableFormat format;
+    } cases[] = {
+        {"a", 1, "a.DB", db::TableFormat::Paradox},
+        {"b", 2, "b.dbf", db::TableFormat::DBase},
+        {"c.DB", 2, "c.DB", db::TableFormat::Paradox},
+        {"d.dbf", 1, "d.dbf", db::TableFormat::DBase},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        svc.clear();
+        win->SaveDialog1.filter_index = c.filter_index;
+        prepare(path(c.typed));
+        EXPECT_TRUE(svc.messages.empty()) << svc.message_texts().join("|").toStdString();
+        EXPECT_EQ(current_table_file, path(c.made));
+        EXPECT_EQ(QDir(dir.path()).entryList({QString(c.typed) + "*"}, QDir::Files), QStringList{c.made});
+        EXPECT_EQ(win->Table1.resolved_format(), c.format);
+        expect_input_table(path(c.made), single_names, c.format == db::TableFormat::DBase);
+    }
 }
 
 }  // namespace

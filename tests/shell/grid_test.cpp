@@ -39,19 +39,7 @@ protected:
         prepare(path("t.DB"));
         ASSERT_EQ(table_open, 1);
     }
-    // Starts the cell editor on (row, col) and types the text, leaving the editor open.
-    void type_into(int row, int col, const QString& text)
-    {
-        DBGrid* g = win->DBGrid1;
-        QModelIndex idx = g->model()->index(row, col);
-        g->setCurrentIndex(idx);
-        g->edit(idx);
-        auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(idx));
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        ASSERT_TRUE(g->editing());
-    }
+    void type_into(int row, int col, const QString& text) { testing::type_into(*win, row, col, text); }
     void reopen()
     {
         win->Close1Click();

@@ -3,13 +3,16 @@
 // fresh main window with the program state reset, and scripted dialogs.
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "platform/ui/modal.h"
 #include "platform/ui/scripted_services.h"
 #include "shell/app_state.h"
+#include "shell/db_grid.h"
 #include "shell/input_tables.h"
 #include "shell/launch.h"
 #include "shell/menu.h"
@@ -50,6 +53,20 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<Tquilta> win;
 };
+
+// Starts the cell editor of the main grid on (row, col) and types the text, leaving the editor open.
+inline void type_into(Tquilta& win, int row, int col, const QString& text)
+{
+    DBGrid* g = win.DBGrid1;
+    QModelIndex idx = g->model()->index(row, col);
+    g->setCurrentIndex(idx);
+    g->edit(idx);
+    auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(idx));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    ASSERT_TRUE(g->editing());
+}
 
 inline QByteArray file_bytes(const QString& p)
 {

@@ -402,28 +402,151 @@ TEST_F(NewTable, CancelAfterACreateCreatesNothing)
     EXPECT_FALSE(w->isHidden());
 }
 
-TEST_F(NewTable, RowWithoutTypeIsRefusedByTheEngine)
+// A row whose type cell names no type (empty, or a letter left as it was typed), or a "Char" row
+// without a whole width, is refused with a message naming the field, before the file dialog and
+// before any statement.
+TEST_F(NewTable, RowThatNamesNoTypeIsRefusedNamingTheField)
 {
     const QString before = current_table("before.DB");
+    const struct {
+        const char* name;
+        const char* type;
+        const char* width;
+        const char* message;
+    } cases[] = {
+        {"b", "", "", "字段 \"b\" 的类型 \"\" 无效: 类型须为 Integer、Float、Char、Boolean 或 Date (在类型列按 I、F、C、B、D 键, 或单击右键选择)."},
+        {"年龄", "i", "", "字段 \"年龄\" 的类型 \"i\" 无效: 类型须为 Integer、Float、Char、Boolean 或 Date (在类型列按 I、F、C、B、D 键, 或单击右键选择)."},
+        {"c", "Char", "", "字段 \"c\" 的宽度 \"\" 无效: Char 字段须有整数宽度 (在宽度列输入数字, 或单击右键选择)."},
+        {"c", "Char", "1x", "字段 \"c\" 的宽度 \"1x\" 无效: Char 字段须有整数宽度 (在宽度列输入数字, 或单击右键选择)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        svc.clear();
+        TNew_Table_Frm* w = open_window();
+        StructureGrid* g = w->StringGrid1;
+        g->setRowCount(3);
+        set_structure_cell(g, 1, 0, "a");
+        set_structure_cell(g, 2, 0, "Integer");
+        set_structure_cell(g, 1, 1, c.name);
+        set_structure_cell(g, 2, 1, c.type);
+        set_structure_cell(g, 3, 1, c.width);
+        w->Button5->click();
+        EXPECT_EQ(svc.message_texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(svc.save_dialogs, 0);
+        EXPECT_TRUE(statements.empty());
+        EXPECT_EQ(structure_edit_mode, 0);
+        EXPECT_FALSE(w->isHidden());
+        EXPECT_EQ(current_table_file, before);
+        EXPECT_TRUE(win->Table1.active());
+        w->Button6->click();
+    }
+}
+
+// 创建 replaces the current table, so a value typed into it that cannot be written is asked about
+// as 关闭 asks: No makes nothing and keeps the value, Yes drops it and makes the table.
+TEST_F(NewTable, CreateAsksAboutAValueThatCannotBeSaved)
+{
+    const QString before = current_table("before.DB");
+    db::Dataset& t = win->Table1;
+    t.move_to(2);
+    t.edit();
+    t.field(1).set_as_float(9);
+    {
+        db::Dataset other;  // another program changes the file meanwhile
+        other.set_table_name(before.toStdString());
+        other.open();
+        other.edit();
+        other.field(2).set_as_float(1);
+        other.post();
+    }
     TNew_Table_Frm* w = open_window();
+    EXPECT_TRUE(svc.messages.empty());
+    set_structure_cell(w->StringGrid1, 1, 0, "a");
+    set_structure_cell(w->StringGrid1, 2, 0, "Integer");
+    for (bool drop : {false, true}) {
+        SCOPED_TRACE(drop);
+        svc.clear();
+        svc.question_answers.push_back(drop);
+        svc.save_answers.push_back(path("t6.db"));
+        w->Button5->click();
+        ASSERT_EQ(svc.messages.size(), 1u);
+        EXPECT_EQ(svc.messages[0].kind, ui::ScriptedServices::Message::Question);
+        EXPECT_TRUE(svc.messages[0].text.contains("no longer matches"));
+        EXPECT_EQ(QFileInfo::exists(path("t6.db")), drop);
+        EXPECT_EQ(statements.size(), drop ? 1u : 0u);
+        EXPECT_EQ(current_table_file, drop ? path("t6.db") : before);
+        if (!drop) {
+            EXPECT_TRUE(t.modified());
+            EXPECT_EQ(t.field(1).as_float(), 9.0);
+        }
+    }
+}
+
+// The type chosen in the file dialog gives a name typed without extension its format; a typed
+// extension wins.
+TEST_F(NewTable, ChosenTypeDecidesTheFormat)
+{
+    const struct {
+        const char* typed;
+        int filter_index;
+        const char* made;
+        db::TableFormat format;
+    } cases[] = {
+        {"n1", 1, "n1.db", db::TableFormat::Paradox},
+        {"n2", 2, "n2.dbf", db::TableFormat::DBase},
+        {"n3.db", 2, "n3.db", db::TableFormat::Paradox},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TNew_Table_Frm* w = open_window();
+        set_structure_cell(w->StringGrid1, 1, 0, "a");
+        set_structure_cell(w->StringGrid1, 2, 0, "Integer");
+        w->SaveDialog1.filter_index = c.filter_index;
+        svc.save_answers.push_back(path(c.typed));
+        w->Button5->click();
+        EXPECT_TRUE(svc.messages.empty()) << svc.message_texts().join("|").toStdString();
+        EXPECT_EQ(current_table_file, path(c.made));
+        EXPECT_TRUE(QFileInfo(path(c.made)).isFile());
+        EXPECT_EQ(win->Table1.resolved_format(), c.format);
+    }
+}
+
+// Keyboard only: a name, Tab, then a letter writes the type the letter names; Tab and a digit
+// give a "Char" field its width; the table is made with those fields.
+TEST_F(NewTable, KeyboardOnlyNameTabLetter)
+{
+    TNew_Table_Frm* w = open_window();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     StructureGrid* g = w->StringGrid1;
-    g->setRowCount(3);
-    set_structure_cell(g, 1, 0, "a");
-    set_structure_cell(g, 2, 0, "Integer");
-    set_structure_cell(g, 1, 1, "b");   // no type
-    svc.save_answers.push_back(path("t5.db"));
+    g->setFocus();
+    // Each key goes where the keyboard focus is at that moment, as a user's keys do.
+    const auto type = [](const QString& text) {
+        for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    };
+    type("age");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(g->currentColumn(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_I);
+    EXPECT_EQ(structure_cell(g, 1, 0), "age");
+    EXPECT_EQ(structure_cell(g, 2, 0), "Integer");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(g->rowCount(), 2);
+    g->setCurrentCell(1, 1);
+    type("name");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(g->currentColumn(), 3);
+    type("12");
+    EXPECT_EQ(structure_cell(g, 2, 1), "Char");
+    EXPECT_EQ(structure_cell(g, 3, 1), "12");
+    svc.save_answers.push_back(path("keys.db"));
     w->Button5->click();
-    // The empty last row is dropped; the row without a type gives an empty item.
+    EXPECT_TRUE(svc.messages.empty()) << svc.message_texts().join("|").toStdString();
     ASSERT_EQ(statements.size(), 1u);
-    EXPECT_EQ(statements[0], "Create table \"" + path("t5.db").toStdString() + "\" (a Integer,)");
-    EXPECT_EQ(g->rowCount(), 2);
-    ASSERT_EQ(svc.messages.size(), 1u);
-    EXPECT_EQ(svc.messages[0].kind, ui::ScriptedServices::Message::Error);
-    EXPECT_FALSE(QFileInfo::exists(path("t5.db")));
-    EXPECT_EQ(current_table_file, before);
-    EXPECT_EQ(table_open, 1);
-    EXPECT_TRUE(win->Table1.active());
-    EXPECT_EQ(win->Table1.record_count(), 81);
+    EXPECT_EQ(statements[0], "Create table \"" + path("keys.db").toStdString() + "\" (age Integer,name Char(12))");
+    EXPECT_EQ(win->field_names(), (QStringList{"age", "name"}));
 }
 
 TEST_F(NewTable, InsertAndDeleteRows)

@@ -44,6 +44,10 @@ protected:
         return out;
     }
     std::string alter(const std::string& rest) const { return "alter table \"" + file.toStdString() + "\" " + rest; }
+    static QString drop_question(const std::string& fields)
+    {
+        return QString::fromStdString("确认后将删除字段 " + fields + " 及其中的全部数据, 删除后不能恢复. 继续吗?");
+    }
 
     QString file;
     std::vector<std::string> statements;
@@ -77,8 +81,9 @@ TEST_P(Restructure, AddsTwoFieldsThenDropsOne)
     enter_row(g, 6, "权重", 'F');
     EXPECT_EQ(structure_cell(g, 0, 6), "7");
 
+    svc.question_answers.push_back(true);
     w->Button5->click();
-    ASSERT_TRUE(svc.messages.empty()) << svc.message_texts().join("|").toStdString();
+    EXPECT_EQ(svc.message_texts(), QStringList{drop_question(stored("年龄别生育率"))});
     EXPECT_EQ(statements, (std::vector<std::string>{alter("add 备注 Char(12)"), alter("add 权重 Float"),
                                                     alter("drop " + stored("年龄别生育率"))}));
     EXPECT_EQ(add_field_list, (std::vector<std::string>{"备注 Char(12)", "权重 Float"}));
@@ -161,7 +166,9 @@ TEST_P(Restructure, RenameAddsAnEmptyFieldAndDropsTheOld)
     t.post();
     TTable_Restructure_Frm* w = open_window();
     set_structure_cell(w->StringGrid1, 1, 2, "女性人口2");
+    svc.question_answers.push_back(true);
     w->Button5->click();
+    EXPECT_EQ(svc.message_texts(), QStringList{drop_question("女性人口")});
     EXPECT_EQ(statements, (std::vector<std::string>{alter("add 女性人口2 Float"), alter("drop 女性人口")}));
     EXPECT_EQ(win->field_names().last(), "女性人口2");
     EXPECT_FALSE(win->field_names().contains("女性人口"));
@@ -195,8 +202,9 @@ TEST_P(Restructure, EngineErrorLeavesTheTableOpen)
     set_structure_cell(g, 2, 7, "Float");
     click_cell(g, 0, 1);
     key(g, Qt::Key_Delete);   // 年龄 would be dropped after the additions
+    svc.question_answers.push_back(true);
     w->Button5->click();
-    EXPECT_EQ(svc.message_texts(), (QStringList{"Duplicate field name 'X'"}));
+    EXPECT_EQ(svc.message_texts(), (QStringList{drop_question("年龄"), "Duplicate field name 'X'"}));
     EXPECT_EQ(statements.size(), 2u);
     // The first addition stays; the table is open again and current; the window stays open.
     EXPECT_TRUE(win->Table1.active());
@@ -205,6 +213,46 @@ TEST_P(Restructure, EngineErrorLeavesTheTableOpen)
     EXPECT_EQ(win->field_names().first(), "年龄");
     EXPECT_EQ(win->Table1.record_count(), 81);
     EXPECT_FALSE(w->isHidden());
+}
+
+// Fields that hold data are named in one question before anything is dropped; No changes nothing
+// and keeps the window open. A field without any value goes without a question.
+TEST_P(Restructure, DroppingFieldsThatHoldDataIsAskedFirst)
+{
+    const QByteArray before = file_bytes(file);
+    TTable_Restructure_Frm* w = open_window();
+    StructureGrid* g = w->StringGrid1;
+    click_cell(g, 5, 1);
+    key(g, Qt::Key_Delete);
+    click_cell(g, 1, 1);
+    key(g, Qt::Key_Delete);
+    svc.question_answers.push_back(false);
+    w->Button5->click();
+    EXPECT_EQ(svc.message_texts(), QStringList{drop_question(stored("男性人口") + "、" + stored("年龄别生育率"))});
+    EXPECT_TRUE(statements.empty());
+    EXPECT_FALSE(w->isHidden());
+    EXPECT_EQ(structure_edit_mode, 2);
+    EXPECT_EQ(file_bytes(file), before);
+    w->Button6->click();
+
+    // An empty field added, then dropped: no question.
+    w = open_window();
+    g = w->StringGrid1;
+    g->setRowCount(7);
+    set_structure_cell(g, 1, 6, "空");
+    set_structure_cell(g, 2, 6, "Float");
+    w->Button5->click();
+    ASSERT_EQ(win->field_names().size(), 7);
+    svc.clear();
+    statements.clear();
+    w = open_window();
+    g = w->StringGrid1;
+    click_cell(g, 6, 1);
+    key(g, Qt::Key_Delete);
+    w->Button5->click();
+    EXPECT_TRUE(svc.messages.empty()) << svc.message_texts().join("|").toStdString();
+    EXPECT_EQ(statements, std::vector<std::string>{alter("drop 空")});
+    EXPECT_EQ(win->field_names().size(), 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, Restructure, ::testing::Values(".DB", ".dbf"),

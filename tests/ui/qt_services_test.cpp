@@ -4,13 +4,13 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/font_colour_dialog.h"
 #include "platform/ui/qt_services.h"
 
@@ -103,9 +103,9 @@ TEST_F(QtServicesDialogs, FileDialogsAnswerOkWithTheNameAndCancelWithNothingChan
         EXPECT_EQ(state.file_name, dir.filePath("earlier.db"));
         EXPECT_EQ(state.filter_index, 1);
 
-        // The user types the name and presses OK (QFileDialog's own accept takes the typed name).
+        // The user types the name and presses OK.
         const auto choose = [&](QDialog* d) {
-            auto* f = qobject_cast<QFileDialog*>(d);
+            auto* f = qobject_cast<FileDialog*>(d);
             if (!f) return;
             auto* name = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(name, nullptr);
