@@ -34,21 +34,6 @@ constexpr std::string_view kJournalExt = ".change";
 constexpr std::string_view kMagic = "VANTELO CHANGE 1\n";
 constexpr std::size_t kJournalLimit = std::size_t{1} << 20;
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 bool alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 // The id in a name ".vantelo-<id>..." (12 letters or digits), or "" when the name has no such start.

@@ -24,14 +24,38 @@
 //
 // A folder locked by another program (flock on the folder, as scripts do) is waited for as a
 // locked table file is: kWaitSeconds, then the write is refused with busy_message.
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace vantelo::db {
 
 inline constexpr int kWaitSeconds = 5;
+
+// A file descriptor, closed with the object.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release()
+    {
+        int f = fd_;
+        fd_ = -1;
+        return f;
+    }
+
+private:
+    int fd_;
+};
 
 // For the engine's writers: whether the test hook (set_write_fault_hook) makes the writing call
 // named `call` fail; errno is then set to its error.

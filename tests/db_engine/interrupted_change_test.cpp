@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -29,15 +28,9 @@
 namespace vantelo::db {
 namespace {
 
-using testing_util::error_of;
+using testing_util::put_file;
 using testing_util::q;
 using testing_util::ScratchDir;
-namespace fs = std::filesystem;
-
-void put_file(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // The files of a folder with their bytes ("name=bytes" in name order), the hidden ones and the
 // table t.db (read by the next access, no part of any change here) left out.

@@ -31,14 +31,10 @@ namespace vantelo::db {
 namespace {
 
 using testing_util::error_of;
+using testing_util::put_file;
 using testing_util::q;
 using testing_util::ScratchDir;
 using HookGuard = test_common::HookReset;
-
-void put_file(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // A table of n records: an age and a population.
 TableData age_table(std::size_t n)
