@@ -173,8 +173,8 @@ void write_ascii(const std::string& path, const TableData& t)
     // Both files are built first, so that a value that cannot be written changes nothing.
     std::vector<unsigned char> data = build_ascii(t);
     std::vector<unsigned char> schema = build_ascii_schema(t, name);
-    // One change: neither file is replaced unless both can be (see FileSetChange for a kill
-    // between the two renames: the new data file beside the old schema).
+    // One change: neither file is replaced unless both can be (see FileSetChange: a kill
+    // between the two renames is put right by the next read or write in the folder).
     write_files_atomically({{path, std::move(data)}, {schema_path(path), std::move(schema)}});
 }
 
