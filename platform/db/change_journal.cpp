@@ -293,6 +293,20 @@ std::string rebased(const std::string& path, const std::string& recorded, const 
     return joined(now, path.substr(prefix.size()));
 }
 
+// Whether a step of change id names a target beside a journal of that change, and new and old
+// files of that change's pattern in the target's folder.
+bool names_its_own_files(const JournalStep& s, const std::string& id)
+{
+    const std::string folder = folder_of(s.target);
+    if (s.target.empty() || !exists(joined(folder, std::string(kPrefix) + id + std::string(kJournalExt)))) return false;
+    for (const std::string* f : {&s.temp, &s.backup}) {
+        if (f->empty()) continue;
+        const auto slash = f->find_last_of('/');
+        if (folder_of(*f) != folder || step_file_id(std::string_view(*f).substr(slash + 1)) != id) return false;
+    }
+    return true;
+}
+
 // Looks at one journal of the folder (see the header); step_files are the names of its change's
 // files in the folder.
 void tidy_change(const std::string& folder, int dirfd, const std::string& id, const std::vector<std::string>& step_files)
@@ -319,12 +333,17 @@ void tidy_change(const std::string& folder, int dirfd, const std::string& id, co
     const std::string here = absolute_path(folder);
     for (JournalStep& s : journal.steps)
         for (std::string* p : {&s.target, &s.temp, &s.backup}) *p = rebased(*p, journal.folder, here);
-    if (journal.ended) put_right(journal.steps);
+    // A journal acts only on files beside a journal of its change, through files named for it:
+    // the steps of one that names others (copied here from elsewhere, or made up) are not
+    // taken, only its own files here removed.
+    const bool own = std::all_of(journal.steps.begin(), journal.steps.end(),
+                                 [&](const JournalStep& s) { return names_its_own_files(s, id); });
+    if (own && journal.ended) put_right(journal.steps);
     for (const std::string& f : step_files) ::unlinkat(dirfd, f.c_str(), 0);
     // The journals of the same change in the other folders it wrote in.
     for (const JournalStep& s : journal.steps) {
         const std::string other = folder_of(s.target);
-        if (absolute_path(other) != here) ::unlink(joined(other, name).c_str());
+        if (own && absolute_path(other) != here) ::unlink(joined(other, name).c_str());
     }
     ::unlinkat(dirfd, name.c_str(), 0);
 }

@@ -192,6 +192,35 @@ TEST(InterruptedChange, AKilledTextCopyLeavesDataAndSchemaTogether)
         });
 }
 
+// The journal's form, as a test writes one by hand: a path as lower-case hex digits.
+std::string hex(const std::string& s)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : s) out += std::string(1, digits[c >> 4]) + digits[c & 15];
+    return out;
+}
+
+// A journal whose steps name files outside its folder (one copied from elsewhere, or made up)
+// never changes them: only its own files beside it go.
+TEST(InterruptedChange, AJournalNamingFilesElsewhereTouchesNone)
+{
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path("tables"));
+    std::filesystem::create_directory(dir.path("elsewhere"));
+    const std::string keep = dir.path("elsewhere/keep.txt");
+    put_file(keep, "mine");
+    const std::string id = "abcdefghijkl";
+    const std::string journal = dir.path("tables/.vantelo-" + id + ".change");
+    put_file(journal, "VANTELO CHANGE 1\nwriter 1 - -\nfolder " + hex(dir.path("tables")) + "\nstep R 0 " + hex(keep) +
+                          " - " + hex(dir.path("elsewhere/.vantelo-" + id + "-0.old")) + "\nend\n");
+    put_file(dir.path("tables/.vantelo-" + id + "-1.new"), "x");
+    write_file_atomically(dir.path("tables/other.txt"), {'o'});
+    EXPECT_EQ(testing_util::file_bytes(keep), "mine");
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    EXPECT_EQ(test_common::temporaries_in(dir.path("tables")), std::vector<std::string>{});
+}
+
 // Files of the user named like the program's temporaries are never removed by a write beside
 // them, whether or not anybody holds them, read-only or not.
 TEST(TemporaryFiles, FilesOfTheUserNamedLikeTemporariesStay)
