@@ -220,11 +220,15 @@ void put_right(const std::vector<JournalStep>& steps)
         in_place.push_back(done);
         forward = forward && (done || ready);
     }
-    for (std::size_t k = steps.size(); k-- > 0;) {
+    // Finished in the order of the steps, undone in the reverse order, as the writer would have:
+    // every state on the way is one the change itself passes through.
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const std::size_t k = forward ? i : steps.size() - 1 - i;
         const JournalStep& s = steps[k];
         if (forward && !in_place[k]) {
             if (s.kind == JournalStep::Remove) ::unlink(s.target.c_str());
-            else if (s.kind == JournalStep::Create) ::renameat2(AT_FDCWD, s.temp.c_str(), AT_FDCWD, s.target.c_str(), RENAME_NOREPLACE);
+            else if (s.kind == JournalStep::Create)
+                ::renameat2(AT_FDCWD, s.temp.c_str(), AT_FDCWD, s.target.c_str(), RENAME_NOREPLACE);
             else ::rename(s.temp.c_str(), s.target.c_str());
         } else if (!forward && in_place[k]) {
             if (s.kind == JournalStep::Create) ::unlink(s.target.c_str());
