@@ -33,8 +33,8 @@ using TfrReport = projection::TextFileLines;
 
 // The files of every year of a run as one change (projection::write_text_files): none is replaced or
 // created unless all can be, and a failure (InOutError naming the file) leaves every one as it
-// was. A kill between two of the renames that put them in place leaves the files of the first
-// years new and the others as they were.
+// was. A kill between two of the renames that put them in place is put right by the next read
+// or write in the folder: every year's file new, or every one as it was.
 void write_tfr_reports(const std::vector<TfrReport>& reports);
 
 // The counter box at the end of a year: its text (the converged count) + "last_curve:" + kept.

@@ -3,7 +3,9 @@
 // The data file holds one line per record, ended by CR LF; fields are separated by ",";
 // texts are in double quotes with a quote inside doubled; numbers are in the general format
 // (up to 15 significant digits, '.' as the decimal point); dates are yyyy-mm-dd; Booleans T
-// or F; a null field is left empty. Everything is written in GBK.
+// or F; a null field is left empty. Everything is written in GBK. A memo that was not read
+// (its memo file missing, past the bound on one memo or on the table's memo text) is refused,
+// naming the field, the record and why: the text shown in its place is no value to copy.
 //
 // The schema file "<name>.sch" describes the layout:
 //   [name]
@@ -14,12 +16,15 @@
 //   Field1=<name>,<type>,<width>,00,00     (type CHAR, SHORT, LONGINT, FLOAT, BOOL, DATE)
 #include <charconv>
 #include <filesystem>
+#include <string_view>
+#include <system_error>
 
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
 #include "platform/db/atomic_file.h"
 #include "platform/db/dbase.h"
 #include "platform/db/encoding.h"
+#include "platform/db/memo_bounds.h"
 
 namespace vantelo::db {
 namespace {
@@ -94,16 +99,44 @@ std::string schema_path(const std::string& path)
     return p.string();
 }
 
+// Why the value of a memo field is not a memo's text but what a reader shows in place of a
+// memo it did not read, or "" when it is a text: "(memo file missing)", "(memo block N
+// unreadable)" (a read error, or longer than the bound on one memo) and "(memo block N not
+// read)" (past the bound on a table's memo text).
+std::string unread_memo(const FieldDef& f, const Value& v)
+{
+    const auto* text = std::get_if<std::string>(&v);
+    if (f.type != FieldType::Other || !f.read_only || !text) return {};
+    if (*text == dbase_memo_missing_text) return "the memo file is missing";
+    constexpr std::string_view head = "(memo block ";
+    if (text->compare(0, head.size(), head) != 0) return {};
+    std::uint64_t block = 0;
+    const char* first = text->data() + head.size();
+    const auto [end, ec] = std::from_chars(first, text->data() + text->size(), block);
+    if (ec != std::errc() || end == first) return {};
+    if (*text == memo_not_read_text(block))
+        return "the table's memo text passes " + std::to_string(memo_total_limit) + " bytes";
+    if (*text == "(memo block " + std::to_string(block) + " unreadable)")
+        return "memo block " + std::to_string(block) + " cannot be read or is longer than " +
+               std::to_string(dbase_memo_limit) + " bytes";
+    return {};
+}
+
 }  // namespace
 
 std::vector<unsigned char> build_ascii(const TableData& t)
 {
     std::vector<unsigned char> out;
     out.reserve(t.records.size() * (t.fields.size() * 12 + 2));
-    for (const Record& rec : t.records) {
+    for (std::size_t r = 0; r < t.records.size(); ++r) {
+        const Record& rec = t.records[r];
         if (rec.size() != t.fields.size()) throw EngineError("The record does not match the table's fields");
         for (std::size_t c = 0; c < rec.size(); ++c) {
             if (c > 0) out.push_back(',');
+            // A copy holds values, never what stands for one that was not read.
+            if (const std::string why = unread_memo(t.fields[c], rec[c]); !why.empty())
+                throw EngineError("Field '" + t.fields[c].name + "' of record " + std::to_string(r + 1) +
+                                  " cannot be copied: its memo was not read (" + why + ")");
             append_value(out, t.fields[c], rec[c]);
         }
         out.push_back('\r');
@@ -140,8 +173,8 @@ void write_ascii(const std::string& path, const TableData& t)
     // Both files are built first, so that a value that cannot be written changes nothing.
     std::vector<unsigned char> data = build_ascii(t);
     std::vector<unsigned char> schema = build_ascii_schema(t, name);
-    // One change: neither file is replaced unless both can be (see FileSetChange for a kill
-    // between the two renames: the new data file beside the old schema).
+    // One change: neither file is replaced unless both can be (see FileSetChange: a kill
+    // between the two renames is put right by the next read or write in the folder).
     write_files_atomically({{path, std::move(data)}, {schema_path(path), std::move(schema)}});
 }
 

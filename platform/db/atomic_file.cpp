@@ -1,6 +1,5 @@
 #include "platform/db/atomic_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,12 +14,13 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <system_error>
 #include <thread>
 
 #include "platform/core/errors.h"
 #include "platform/db/byte_reader.h"
+#include "platform/db/change_journal.h"
+#include "platform/db/encoding.h"
 
 namespace vantelo::db {
 namespace {
@@ -31,15 +31,7 @@ WriteFaultHook& fault_hook()
     return hook;
 }
 
-// Whether the test hook makes this call fail (errno set).
-bool faulted(const char* call)
-{
-    if (!fault_hook()) return false;
-    int e = fault_hook()(call);
-    if (e == 0) return false;
-    errno = e;
-    return true;
-}
+bool faulted(const char* call) { return fault_injected(call); }
 
 ssize_t sys_write(int fd, const void* p, std::size_t n) { return faulted("write") ? -1 : ::write(fd, p, n); }
 ssize_t sys_pwrite(int fd, const void* p, std::size_t n, off_t at)
@@ -98,69 +90,22 @@ bool pwrite_all(int fd, const unsigned char* p, std::size_t n, std::size_t at)
     return true;
 }
 
-std::string folder_of(const std::string& path)
+// A new file of a change for step n (journal.step_file: "new" for the new bytes, "old" for a
+// copy of the old ones), in folder: the journal is put there first. A failure raises `what`
+// and the target's name with the reason (a missing folder named as such).
+int create_step_file(ChangeJournal& journal, std::size_t n, const std::string& folder, std::string& name,
+                     const char* what, const std::string& target, const char* ext = "new")
 {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-constexpr const char* kTempPrefix = ".vantelo-";
-constexpr std::size_t kTempPrefixLength = 9;
-
-bool is_our_temporary(const char* name)
-{
-    if (std::strncmp(name, kTempPrefix, kTempPrefixLength) != 0 || std::strlen(name) != kTempPrefixLength + 6)
-        return false;
-    for (const char* p = name + kTempPrefixLength; *p; ++p) {
-        char c = *p;
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    journal.enter(folder, what, target);
+    name = journal.step_file(folder, n, ext);
+    const int fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        const int err = errno;
+        name.clear();
+        fail(what, target, err);
     }
-    return true;
-}
-
-// A new temporary file in the folder (dirfd open on it), locked as live before anyone
-// cleaning the folder can see it: the cleaner holds the folder's lock exclusively. A failure
-// raises `what` and the target's name with the reason (a missing folder named as such).
-int create_temporary(const std::string& folder, int dirfd, std::string& name, const char* what,
-                     const std::string& target)
-{
-    std::string tmpl = (folder == "/" ? std::string("/") : folder + "/") + kTempPrefix + "XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (dirfd >= 0) ::flock(dirfd, LOCK_SH);
-    int fd = ::mkostemp(buf.data(), O_CLOEXEC);
-    int err = errno;
-    if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
-    if (dirfd >= 0) ::flock(dirfd, LOCK_UN);
-    if (fd < 0 && (err == ENOENT || err == ENOTDIR))
-        throw EngineError(std::string(what) + " " + shown_name(target) + ": the folder " + shown_name(folder) +
-                          " does not exist");
-    if (fd < 0) fail(what, target, err);
-    name = buf.data();
     return fd;
 }
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release()
-    {
-        int f = fd_;
-        fd_ = -1;
-        return f;
-    }
-
-private:
-    int fd_;
-};
 
 int open_folder(const std::string& folder) { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
@@ -247,12 +192,17 @@ void refuse_several_links(const struct stat& st, const std::string& given)
                           " hard links; replacing it would separate them, so it was left as it is");
 }
 
-// A temporary file for the new bytes of the existing file st (named given in messages), with
-// its owner and permissions.
-int temporary_like(const struct stat& st, const std::string& given, const std::string& folder, int dirfd,
-                   std::string& tmp)
+// Whether a failed chmod or chown (errno err) says that the file system keeps no permissions or
+// owners (FAT, or a share or phone through FUSE): nothing is then lost by writing without them.
+// A refusal (EPERM, EACCES) means they exist and would be lost.
+bool keeps_no_permissions(int err) { return err == ENOSYS || err == EOPNOTSUPP; }
+
+// A file of the change for the new bytes (step n) of the existing file st (named given in
+// messages), with its owner and permissions.
+int temporary_like(ChangeJournal& journal, std::size_t n, const struct stat& st, const std::string& given,
+                   const std::string& folder, std::string& tmp, const char* ext = "new")
 {
-    int fd = create_temporary(folder, dirfd, tmp, "Cannot write file", given);
+    int fd = create_step_file(journal, n, folder, tmp, "Cannot write file", given, ext);
     auto give_up = [&](const char* what) {
         int err = errno;
         ::close(fd);
@@ -261,17 +211,20 @@ int temporary_like(const struct stat& st, const std::string& given, const std::s
     };
     struct stat tst;
     if (::fstat(fd, &tst) != 0) give_up("cannot create the new file");
-    if ((tst.st_uid != st.st_uid || tst.st_gid != st.st_gid) && sys_fchown(fd, st.st_uid, st.st_gid) != 0)
+    if ((tst.st_uid != st.st_uid || tst.st_gid != st.st_gid) && sys_fchown(fd, st.st_uid, st.st_gid) != 0 &&
+        !keeps_no_permissions(errno))
         give_up("the new file cannot keep the owner of the old one");
-    if (sys_fchmod(fd, st.st_mode & 07777) != 0) give_up("the new file cannot keep the permissions of the old one");
+    if (sys_fchmod(fd, st.st_mode & 07777) != 0 && !keeps_no_permissions(errno))
+        give_up("the new file cannot keep the permissions of the old one");
     return fd;
 }
 
-// A temporary file for a new file at path.
-int temporary_for_new(const std::string& path, const std::string& folder, int dirfd, std::string& tmp)
+// A file of the change for the bytes of a new file at path (step n).
+int temporary_for_new(ChangeJournal& journal, std::size_t n, const std::string& path, const std::string& folder,
+                      std::string& tmp)
 {
-    int fd = create_temporary(folder, dirfd, tmp, "Cannot create file", path);
-    if (sys_fchmod(fd, 0644) != 0) {
+    int fd = create_step_file(journal, n, folder, tmp, "Cannot create file", path);
+    if (sys_fchmod(fd, 0644) != 0 && !keeps_no_permissions(errno)) {
         int err = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
@@ -280,24 +233,20 @@ int temporary_for_new(const std::string& path, const std::string& folder, int di
     return fd;
 }
 
-// A name of the temporaries' pattern in folder that nothing has now.
-std::string unused_temporary_name(const std::string& folder)
-{
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device random;
-    for (;;) {
-        std::string name = (folder == "/" ? std::string("/") : folder + "/") + kTempPrefix;
-        for (int i = 0; i < 6; ++i) name += letters[random() % (sizeof letters - 1)];
-        struct stat st;
-        if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
-    }
-}
-
 thread_local FileSetChange* joined_change = nullptr;
 
 }  // namespace
 
 void set_write_fault_hook(WriteFaultHook hook) { fault_hook() = std::move(hook); }
+
+bool fault_injected(const char* call)
+{
+    if (!fault_hook()) return false;
+    int e = fault_hook()(call);
+    if (e == 0) return false;
+    errno = e;
+    return true;
+}
 
 void check_file_name(const std::string& name, const std::string& noun)
 {
@@ -305,8 +254,12 @@ void check_file_name(const std::string& name, const std::string& noun)
     const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
     if (file.empty() || file == "." || file == "..")
         throw EngineError("Invalid " + noun + " name (no file name): " + shown_name(name));
-    if (has_hidden_character(name))
+    // A name that is not UTF-8 is read as the GBK bytes it then most likely is.
+    const std::string text = valid_utf8(name) ? name : decode(name, 936);
+    if (has_hidden_character(text))
         throw EngineError("Invalid " + noun + " name (control character): " + shown_name(name));
+    if (has_invisible_character(text))
+        throw EngineError("Invalid " + noun + " name (invisible character): " + shown_name(name));
 }
 
 bool file_exists(const std::string& path)
@@ -315,35 +268,7 @@ bool file_exists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
-void remove_stale_temporaries(const std::string& path)
-{
-    Fd dir(open_folder(folder_of(path)));
-    if (dir.get() < 0) return;
-    // Where the folder cannot be locked, a live writer cannot be told from a dead one.
-    if (::flock(dir.get(), LOCK_EX) != 0) return;
-    int listing = ::dup(dir.get());
-    if (listing < 0) return;
-    DIR* d = ::fdopendir(listing);
-    if (!d) {
-        ::close(listing);
-        return;
-    }
-    while (dirent* e = ::readdir(d)) {
-        if (!is_our_temporary(e->d_name)) continue;
-        struct stat st;
-        if (::fstatat(dir.get(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != ::geteuid())
-            continue;
-        Fd f(::openat(dir.get(), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (f.get() < 0) continue;
-        struct stat fst;
-        if (::flock(f.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(f.get(), &fst) != 0 || fst.st_ino != st.st_ino ||
-            fst.st_dev != st.st_dev)
-            continue;   // held by a live writer
-        ::unlinkat(dir.get(), e->d_name, 0);
-    }
-    ::closedir(d);
-}
+void remove_stale_temporaries(const std::string& path) { tidy_folder(folder_of(path), &path); }
 
 void write_file_atomically(const std::string& path, const std::vector<unsigned char>& data, const char* kind)
 {
@@ -366,14 +291,15 @@ FileChange::FileChange(const std::string& path, const char* kind) : given_(path)
 {
     check_file_name(path);
     using namespace std::chrono;
-    const auto deadline = steady_clock::now() + seconds(5);
-    // The temporaries of a killed writer go before the file is locked: one may be a second link
-    // to this very file (an old file kept while a change of several files was made), which
-    // would look held by our own lock and then count as a hard link of the file.
+    // A killed writer's change is put right and its files removed before the file is locked:
+    // one may be a second link to this very file (an old file kept while a change of several
+    // files was made), which would look held by our own lock and then count as a hard link of
+    // the file.
     {
         char buf[PATH_MAX];
-        if (::realpath(path.c_str(), buf)) remove_stale_temporaries(buf);
+        if (::realpath(path.c_str(), buf)) tidy_folder(folder_of(buf), &path);
     }
+    const auto deadline = steady_clock::now() + seconds(kWaitSeconds);
     for (;;) {
         char buf[PATH_MAX];
         if (!::realpath(path.c_str(), buf)) fail("Cannot open file for writing", path, errno);
@@ -394,9 +320,7 @@ FileChange::FileChange(const std::string& path, const char* kind) : given_(path)
             if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
                 locked = true;
             } else if (errno == EWOULDBLOCK || errno == EINTR) {
-                if (steady_clock::now() > deadline)
-                    throw EngineError(shown_name(path) +
-                                      " is being written by another program; nothing was written, try again later");
+                if (steady_clock::now() > deadline) throw EngineError(busy_message(path));
                 std::this_thread::sleep_for(milliseconds(20));
             } else {
                 break;   // a file system without locks: write as before
@@ -405,9 +329,7 @@ FileChange::FileChange(const std::string& path, const char* kind) : given_(path)
         // Another writer may have replaced the file while we waited: lock the new one.
         struct stat now;
         if (locked && (::stat(real_.c_str(), &now) != 0 || now.st_ino != st_.st_ino || now.st_dev != st_.st_dev)) {
-            if (steady_clock::now() > deadline)
-                throw EngineError(shown_name(path) +
-                                  " is being written by another program; nothing was written, try again later");
+            if (steady_clock::now() > deadline) throw EngineError(busy_message(path));
             continue;
         }
         fd_ = fd.release();
@@ -494,9 +416,10 @@ void FileChange::replace(const std::function<void(const ByteSink&)>& produce)
 {
     refuse_several_links(st_, given_);
     const std::string folder = folder_of(real_);
-    Fd dir(open_folder(folder));
+    ChangeJournal journal;
     std::string tmp;
-    int fd = temporary_like(st_, given_, folder, dir.get(), tmp);
+    int fd = temporary_like(journal, 0, st_, given_, folder, tmp);
+    Fd dir(open_folder(folder));
     finish_temporary(fd, tmp, real_, dir.get(), produce);
 }
 
@@ -507,12 +430,13 @@ struct FileSetChange::Step {
     std::unique_ptr<FileChange> lock;   // the existing file, locked; none for a new file
     std::string temp;                   // a write: the new bytes, until renamed over target
     int temp_fd = -1;
+    ino_t new_inode = 0;                // a write: the inode of the new file
     std::string backup;                 // the old file, once the step is done (or about to be)
     int backup_fd = -1;                 // a copy of it, where the folder takes no hard link
     bool done = false;
 };
 
-FileSetChange::FileSetChange() = default;
+FileSetChange::FileSetChange() : journal_(std::make_unique<ChangeJournal>()) {}
 
 FileSetChange::~FileSetChange()
 {
@@ -543,6 +467,8 @@ void FileSetChange::write(const std::string& path, const std::function<void(cons
 {
     check_file_name(path);
     check_not_named(path);
+    // First what a killed writer left is put right: that may make or remove this very file.
+    remove_stale_temporaries(path);
     Step s;
     struct stat lst;
     if (::lstat(path.c_str(), &lst) == 0) {
@@ -552,14 +478,15 @@ void FileSetChange::write(const std::string& path, const std::function<void(cons
     } else {
         if (errno != ENOENT) fail("Cannot write file", path, errno);
         s.target = path;
-        remove_stale_temporaries(path);
     }
     s.folder = folder_of(s.target);
     if (check) check();
-    Fd dir(open_folder(s.folder));
-    s.temp_fd = s.lock ? temporary_like(s.lock->st_, path, s.folder, dir.get(), s.temp)
-                       : temporary_for_new(path, s.folder, dir.get(), s.temp);
+    const std::size_t n = steps_.size();
+    s.temp_fd = s.lock ? temporary_like(*journal_, n, s.lock->st_, path, s.folder, s.temp)
+                       : temporary_for_new(*journal_, n, path, s.folder, s.temp);
     fill_or_discard(s.temp_fd, s.temp, s.target, produce);
+    struct stat tst;
+    if (::fstat(s.temp_fd, &tst) == 0) s.new_inode = tst.st_ino;
     steps_.push_back(std::move(s));
 }
 
@@ -576,6 +503,8 @@ void FileSetChange::remove(const std::string& path)
     s.lock = std::make_unique<FileChange>(path);
     s.target = path;
     s.folder = folder_of(path);
+    journal_->enter(s.folder, "Cannot remove file", path);
+    s.backup = journal_->step_file(s.folder, steps_.size(), "old");
     steps_.push_back(std::move(s));
 }
 
@@ -589,30 +518,22 @@ void FileSetChange::check_not_named(const std::string& path) const
 
 namespace {
 
-// Keeps the old file of a write step under a temporary name beside it: a second hard link, or
-// where the folder takes none a flushed copy (locked, as a live temporary, by copy_fd). False
-// with err set when neither can be made.
-bool keep_old_file(const std::string& target, const std::string& folder, const FileChange& lock, int lock_fd,
-                   const struct stat& st, std::string& backup, int& copy_fd, int& err)
+// Keeps the old file of a write step at backup (a name of the change) beside it: a second hard
+// link, or where the folder takes none a flushed copy (its descriptor in copy_fd). False with
+// err set when neither can be made.
+bool keep_old_file(ChangeJournal& journal, std::size_t n, const std::string& target, const std::string& folder,
+                   const FileChange& lock, int lock_fd, const struct stat& st, const std::string& backup, int& copy_fd,
+                   int& err)
 {
-    for (;;) {
-        std::string name = unused_temporary_name(folder);
-        if (sys_link(target.c_str(), name.c_str()) == 0) {
-            backup = name;
-            return true;
-        }
-        if (errno == EEXIST) continue;
-        if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK && errno != EXDEV) {
-            err = errno;
-            return false;
-        }
-        break;
+    if (sys_link(target.c_str(), backup.c_str()) == 0) return true;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK && errno != EXDEV) {
+        err = errno;
+        return false;
     }
-    Fd dir(open_folder(folder));
     std::string copy;
     int fd = -1;
     try {
-        fd = temporary_like(st, lock.path(), folder, dir.get(), copy);
+        fd = temporary_like(journal, n, st, lock.path(), folder, copy, "old");
     } catch (const EngineError&) {
         err = errno ? errno : EIO;
         return false;
@@ -622,12 +543,12 @@ bool keep_old_file(const std::string& target, const std::string& folder, const F
         ok = fill_temporary(fd, [&](const ByteSink& put) {
             std::vector<unsigned char> buf(1 << 20);
             for (off_t at = 0;;) {
-                ssize_t n = ::pread(lock_fd, buf.data(), buf.size(), at);
-                if (n < 0 && errno == EINTR) continue;
-                if (n < 0) throw std::system_error(errno, std::generic_category());
-                if (n == 0) break;
-                put(buf.data(), static_cast<std::size_t>(n));
-                at += n;
+                ssize_t got = ::pread(lock_fd, buf.data(), buf.size(), at);
+                if (got < 0 && errno == EINTR) continue;
+                if (got < 0) throw std::system_error(errno, std::generic_category());
+                if (got == 0) break;
+                put(buf.data(), static_cast<std::size_t>(got));
+                at += got;
             }
         }, err);
     } catch (const std::system_error& e) {
@@ -638,7 +559,6 @@ bool keep_old_file(const std::string& target, const std::string& folder, const F
         ::unlink(copy.c_str());
         return false;
     }
-    backup = copy;
     copy_fd = fd;
     return true;
 }
@@ -647,22 +567,45 @@ bool keep_old_file(const std::string& target, const std::string& folder, const F
 
 void FileSetChange::commit()
 {
+    // A change of several files is recorded, with the names its old files will be kept under,
+    // before its first rename: a kill between two renames is then put right by the next read
+    // or write in the folder. One rename needs no record.
+    const bool several = steps_.size() > 1;
+    if (several) {
+        std::vector<JournalStep> record;
+        for (std::size_t i = 0; i < steps_.size(); ++i) {
+            Step& s = steps_[i];
+            if (s.removal || s.lock) s.backup = journal_->step_file(s.folder, i, "old");
+            JournalStep j;
+            j.kind = s.removal ? JournalStep::Remove : s.lock ? JournalStep::Replace : JournalStep::Create;
+            j.target = s.target;
+            j.temp = s.temp;
+            j.backup = s.backup;
+            j.new_inode = s.new_inode;
+            record.push_back(std::move(j));
+        }
+        int err = 0;
+        if (!journal_->record(record, err)) {
+            const std::string target = steps_.front().target;
+            discard();
+            committed_ = true;
+            fail("Cannot write file", target, err);
+        }
+    }
     for (std::size_t i = 0; i < steps_.size(); ++i) {
         Step& s = steps_[i];
         int err = 0;
         bool ok = true;
         if (s.removal) {
-            s.backup = unused_temporary_name(s.folder);
             if (sys_rename(s.target.c_str(), s.backup.c_str()) != 0) {
                 ok = false;
                 err = errno;
-                s.backup.clear();
             }
         } else {
-            // The old file is kept while a later step may still fail.
-            if (s.lock && i + 1 < steps_.size()) {
-                ok = keep_old_file(s.target, s.folder, *s.lock, s.lock->fd_, s.lock->st_, s.backup, s.backup_fd, err);
-            }
+            // The old file is kept while the change may still be undone.
+            if (s.lock && several)
+                ok = keep_old_file(*journal_, i, s.target, s.folder, *s.lock, s.lock->fd_, s.lock->st_, s.backup,
+                                   s.backup_fd, err);
             if (ok && (s.lock ? sys_rename(s.temp.c_str(), s.target.c_str())
                               : sys_rename_new(s.temp.c_str(), s.target.c_str())) != 0) {
                 ok = false;
@@ -682,15 +625,20 @@ void FileSetChange::commit()
     }
     committed_ = true;
     // Every step is in place. Flushing the folders makes the renames survive a power cut; the
-    // old files go. Neither failure is reported, since the files have changed.
+    // old files go, then the record. Neither failure is reported, since the files have changed.
     flush_folders(true);
+    bool removed = true;
     for (Step& s : steps_) {
-        if (!s.backup.empty()) sys_unlink(s.backup.c_str());
+        if (!s.backup.empty() && sys_unlink(s.backup.c_str()) != 0) removed = false;
         if (s.backup_fd >= 0) ::close(s.backup_fd);
         if (s.temp_fd >= 0) ::close(s.temp_fd);
         s.backup_fd = s.temp_fd = -1;
     }
     steps_.clear();
+    // An old file that could not be removed is left, with the record, to the next read or write
+    // in its folder.
+    if (removed) journal_->remove();
+    else journal_->release();
 }
 
 void FileSetChange::undo(std::size_t done) noexcept
@@ -730,6 +678,7 @@ void FileSetChange::discard() noexcept
         s.temp_fd = s.backup_fd = -1;
     }
     steps_.clear();
+    journal_->remove();
 }
 
 void write_files_atomically(const std::vector<FileBytesToWrite>& files, const char* kind)

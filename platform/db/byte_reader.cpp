@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/db/change_journal.h"
+
 namespace vantelo::db {
 
 void ByteReader::need(std::size_t n, const char* what) const
@@ -125,6 +127,8 @@ std::size_t utf8_sequence(const unsigned char* p, std::size_t n, char32_t& cp)
 int open_for_reading(const std::string& path, struct stat& st, int& err)
 {
     err = 0;
+    // A change of several files that a killed writer left half made is put right first.
+    tidy_folder(folder_of(path), nullptr);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         err = errno;
@@ -139,11 +143,22 @@ int open_for_reading(const std::string& path, struct stat& st, int& err)
 
 namespace {
 
-bool hidden_character(char32_t cp)
+bool control_character(char32_t cp)
 {
     return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || (cp >= 0x202A && cp <= 0x202E) ||
            (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200E || cp == 0x200F || cp == 0x061C;
 }
+
+// Characters that show as nothing or break a line of text: zero-width spaces and joiners, the
+// word joiner, the byte order mark, the soft hyphen, the line and paragraph separators, the
+// Mongolian vowel separator, the interlinear annotation marks and the tag characters.
+bool invisible_character(char32_t cp)
+{
+    return (cp >= 0x200B && cp <= 0x200D) || cp == 0x2060 || cp == 0xFEFF || cp == 0x00AD || cp == 0x2028 ||
+           cp == 0x2029 || cp == 0x180E || (cp >= 0xFFF9 && cp <= 0xFFFB) || (cp >= 0xE0000 && cp <= 0xE007F);
+}
+
+bool hidden_character(char32_t cp) { return control_character(cp) || invisible_character(cp); }
 
 // Opens an existing regular table file for reading (open_for_reading), with the table's messages.
 int open_regular(const std::string& path, struct stat& st)
@@ -239,7 +254,12 @@ bool any_character(std::string_view text, Pred pred)
 
 bool has_hidden_character(std::string_view text)
 {
-    return any_character(text, [](std::size_t len, char32_t cp) { return len != 0 && hidden_character(cp); });
+    return any_character(text, [](std::size_t len, char32_t cp) { return len != 0 && control_character(cp); });
+}
+
+bool has_invisible_character(std::string_view text)
+{
+    return any_character(text, [](std::size_t len, char32_t cp) { return len != 0 && invisible_character(cp); });
 }
 
 bool valid_utf8(std::string_view text)

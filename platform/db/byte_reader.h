@@ -70,7 +70,7 @@ inline void put_u32le(unsigned char* p, std::uint32_t v)
 std::vector<unsigned char> read_whole_file(const std::string& path);
 
 // A path or file name as messages show it: control characters (C0 and C1), bidirectional
-// controls and bytes that are not valid UTF-8 as hex ("\x01"), and at most 200 characters
+// controls, invisible characters (has_invisible_character) and bytes that are not valid UTF-8 as hex ("\x01"), and at most 200 characters
 // (the rest replaced by "...").
 std::string shown_name(std::string_view name);
 
@@ -78,6 +78,11 @@ std::string shown_name(std::string_view name);
 // or a bidirectional control. Bytes that are not valid UTF-8 (a GBK name) are not such
 // characters.
 bool has_hidden_character(std::string_view text);
+
+// Whether a text holds a character that shows as nothing or breaks the line: U+200B to U+200D,
+// U+2060, U+FEFF, U+00AD, U+2028, U+2029, U+180E, U+FFF9 to U+FFFB or a tag character (U+E0000
+// to U+E007F).
+bool has_invisible_character(std::string_view text);
 
 // Whether bytes are valid UTF-8.
 bool valid_utf8(std::string_view text);
@@ -106,6 +111,8 @@ std::size_t declared_part(int fd, std::size_t file_size, DeclaredSize declared, 
 // the descriptor of a regular file, st its status; else -1, with err the open's errno, or 0
 // when the file is not a regular file (a folder, a FIFO, a device). Every reader of the
 // program's files opens them this way and words the refusal for the kind of file it reads.
+// A change of several files in the folder that a killed writer left half made is first put
+// right (tidy_folder in change_journal.h).
 int open_for_reading(const std::string& path, struct stat& st, int& err);
 
 class FileBytes {

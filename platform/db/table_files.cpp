@@ -1,6 +1,12 @@
 #include "platform/db/table_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -118,15 +124,38 @@ ResolvedTable resolve_table(const std::string& name, TableType type)
     return r;
 }
 
+namespace {
+
+// A table whose file this user cannot write (on a read-only mount, without write permission)
+// is read as read-only, with the reason first. Whether the file can be written is asked of the
+// system, which knows the mounts and the permissions; the superuser, who may write anything,
+// keeps a file without write permission as the writers do.
+void note_unwritable(const std::string& path, TableData& t)
+{
+    int err = 0;
+    struct stat st;
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) err = errno;
+    else if (::geteuid() == 0 && ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) err = EACCES;
+    if (err != EACCES && err != EPERM && err != EROFS) return;
+    const std::string why =
+        file_label(path) + ": the file cannot be written (" + std::strerror(err) + "); the table can be read but not changed";
+    t.read_only = true;
+    t.read_only_reason = t.read_only_reason.empty() ? why : why + "; " + t.read_only_reason;
+}
+
+}  // namespace
+
 TableData read_table(const ResolvedTable& t, bool compact)
 {
+    TableData data;
     switch (t.format) {
-    case TableFormat::Paradox: return read_paradox(t.path, compact);
+    case TableFormat::Paradox: data = read_paradox(t.path, compact); break;
     case TableFormat::DBase:
-    case TableFormat::FoxPro: return read_dbase(t.path, compact);
-    case TableFormat::Ascii: break;
+    case TableFormat::FoxPro: data = read_dbase(t.path, compact); break;
+    case TableFormat::Ascii: throw EngineError("An ASCII table cannot be opened: " + shown_name(t.path));
     }
-    throw EngineError("An ASCII table cannot be opened: " + shown_name(t.path));
+    note_unwritable(t.path, data);
+    return data;
 }
 
 void write_table(const ResolvedTable& t, const TableData& data, const TableData* expected)

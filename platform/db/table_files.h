@@ -33,7 +33,9 @@ struct ResolvedTable {
 // extension gets the type's (".db", ".dbf", ".txt"), a name with one is used as given.
 ResolvedTable resolve_table(const std::string& name, TableType type);
 
-// compact: the records by column, as a dataset keeps them.
+// compact: the records by column, as a dataset keeps them. A table whose file this user cannot
+// write (a read-only mount, no write permission) comes back read-only, its reason first:
+// "<file>: the file cannot be written (<reason>); the table can be read but not changed".
 TableData read_table(const ResolvedTable& t, bool compact = false);
 // Writes data as the whole table, through a temporary file. With expected, the file as it is
 // when its lock is taken must still read as expected (the table the change was made from),

@@ -212,5 +212,82 @@ TEST(ConversionSafety, KilledOrFailingAtAnyWriteEveryFileIsBeforeOrAfter)
     for (const auto& [what, n] : trials) std::printf("  %-42s %d kills, %d errors\n", what.c_str(), n.first, n.second);
 }
 
+// A dBASE III table of NAME C(8) and NOTE M(10), one record per memo block given (0: no memo).
+std::string memo_table(const std::vector<int>& blocks)
+{
+    std::string h(32, '\0');
+    h[0] = '\x83';
+    h[1] = 126;
+    h[2] = h[3] = 1;
+    const std::uint32_t n = static_cast<std::uint32_t>(blocks.size());
+    for (int i = 0; i < 4; ++i) h[4 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+    h[8] = 97;        // 32 + 2 * 32 + 1
+    h[10] = 19;       // 1 + 8 + 10
+    auto field = [](const char* name, char type, int width) {
+        std::string d(32, '\0');
+        for (int i = 0; name[i]; ++i) d[static_cast<std::size_t>(i)] = name[i];
+        d[11] = type;
+        d[16] = static_cast<char>(width);
+        return d;
+    };
+    std::string out = h + field("NAME", 'C', 8) + field("NOTE", 'M', 10) + "\r";
+    for (int b : blocks) {
+        std::string no = b ? std::to_string(b) : "";
+        out += " ALICE   " + std::string(10 - no.size(), ' ') + no;
+    }
+    return out + "\x1A";
+}
+
+// A dBASE III memo file whose block 1 holds text (ended by two 0x1A marks when ended).
+std::string memo_file(const std::string& text, bool ended)
+{
+    std::string out(512, '\0');
+    const std::size_t blocks = 1 + (text.size() + 2 + 511) / 512;
+    for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = static_cast<char>((blocks >> (8 * i)) & 0xFF);
+    out += text;
+    if (ended) out += "\x1A\x1A";
+    return out;
+}
+
+// A copy never writes the text a memo that was not read shows as ("(memo file missing)" and
+// the like) as if it were the record's memo: the text copy is refused, naming the field, the
+// record and why, and nothing is written.
+TEST(ConversionSafety, ATextCopyRefusesMemosThatWereNotRead)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> blocks;
+        std::string memo;     // the .dbt's bytes; "" for none
+        std::string message;
+    };
+    const std::string big(1000000, 'm');
+    const Case cases[] = {
+        {"the memo file missing", {0, 1}, "",
+         "Field 'NOTE' of record 2 cannot be copied: its memo was not read (the memo file is missing)"},
+        {"a memo past 1 MiB", {1}, memo_file(std::string((1 << 20) + 100, 'x'), false),
+         "Field 'NOTE' of record 1 cannot be copied: its memo was not read (memo block 1 cannot be read or is longer "
+         "than 1048576 bytes)"},
+        {"memo text past 64 MiB", std::vector<int>(70, 1), memo_file(big, true),
+         "Field 'NOTE' of record 68 cannot be copied: its memo was not read (the table's memo text passes 67108864 "
+         "bytes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        put(dir, "m.dbf", memo_table(c.blocks));
+        if (!c.memo.empty()) put(dir, "m.dbt", c.memo);
+        const auto before = folder_files(dir.dir());
+        EXPECT_EQ(testing_util::error_of([&] { convert(dir.path("m.dbf"), dir.path("out.txt"), TableType::Ascii); }),
+                  c.message);
+        EXPECT_EQ(folder_files(dir.dir()), before);
+    }
+    // A memo that was read is copied as it is.
+    ScratchDir dir;
+    put(dir, "m.dbf", memo_table({1, 0}));
+    put(dir, "m.dbt", memo_file("note one", true));
+    convert(dir.path("m.dbf"), dir.path("out.txt"), TableType::Ascii);
+    EXPECT_EQ(testing_util::file_bytes(dir.path("out.txt")), "\"ALICE\",\"note one\"\r\n\"ALICE\",\r\n");
+}
+
 }  // namespace
 }  // namespace vantelo::db

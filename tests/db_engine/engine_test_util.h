@@ -21,6 +21,12 @@ using ScratchDir = test_common::TempTableDir;
 // The whole file as a string of bytes.
 inline std::string file_bytes(const std::string& path) { return test_common::file_text(path); }
 
+// Writes bytes as the whole file at path (made or replaced), as another program would.
+inline void put_file(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 // A path between double quotation marks, as the statements take it.
 inline std::string q(const std::string& path) { return "\"" + path + "\""; }
 

@@ -2,15 +2,22 @@
 // the table it names, only regular files are opened, and a table name must name a file; messages
 // show names safely.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "platform/db/atomic_file.h"
 #include "platform/db/dataset.h"
 #include "platform/db/table_files.h"
+#include "tests/db_common/fault_trials.h"
+#include "tests/db_common/limited_child.h"
 #include "tests/db_engine/engine_test_util.h"
 
 namespace vantelo::db {
@@ -41,8 +48,9 @@ int field_count(const std::string& path)
     return ds.field_count();
 }
 
-// Every change to a table file without write permission is refused with the permission
-// message, and the file keeps its bytes and mode (also for the superuser).
+// Every change to a table file without write permission is refused: the table opens read-only
+// with the reason, a copy onto it with the permission message; the file keeps its bytes and
+// mode (also for the superuser).
 TEST(FileRules, AReadOnlyTableIsNeverChanged)
 {
     for (const char* name : {"t.db", "t.dbf"}) {
@@ -52,16 +60,17 @@ TEST(FileRules, AReadOnlyTableIsNeverChanged)
         ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
         const std::string bytes = testing_util::file_bytes(path);
         const std::string refused = "Cannot open file for writing " + path + ": Permission denied";
-        EXPECT_EQ(error_of([&] { execute_statement("alter table " + q(path) + " add X integer"); }), refused);
-        EXPECT_EQ(error_of([&] { execute_statement("alter table " + q(path) + " drop POP"); }), refused);
+        const std::string read_only = "Table is read-only: " + path + " (" + name +
+                                      ": the file cannot be written (Permission denied); the table can be read but not "
+                                      "changed)";
+        EXPECT_EQ(error_of([&] { execute_statement("alter table " + q(path) + " add X integer"); }), read_only);
+        EXPECT_EQ(error_of([&] { execute_statement("alter table " + q(path) + " drop POP"); }), read_only);
         Dataset ds;
         ds.set_table_name(path);
         ds.open();
-        EXPECT_EQ(error_of([&] { ds.delete_record(); }), refused);
-        ds.edit();
-        ds.field(0).set_as_integer(7);
-        EXPECT_EQ(error_of([&] { ds.post(); }), refused);
-        ds.cancel();
+        EXPECT_EQ(error_of([&] { ds.delete_record(); }), read_only);
+        EXPECT_TRUE(ds.read_only());
+        EXPECT_EQ(error_of([&] { ds.edit(); }), read_only);
         ds.close();
         // A copy onto it.
         const std::string source = make_table(dir.path(std::string("src") + fs::path(name).extension().string()));
@@ -75,6 +84,56 @@ TEST(FileRules, AReadOnlyTableIsNeverChanged)
         EXPECT_EQ(testing_util::file_bytes(path), bytes);
         EXPECT_EQ(mode_of(path), 0444u);
     }
+}
+
+// A table whose file cannot be written opens read-only, with the reason (the main window shows
+// it), rather than as writable with every change then refused.
+TEST(FileRules, AnUnwritableTableOpensReadOnlyWithTheReason)
+{
+    for (const char* name : {"t.db", "t.dbf"}) {
+        SCOPED_TRACE(name);
+        ScratchDir dir;
+        const std::string path = make_table(dir.path(name));
+        Dataset ds;
+        ds.set_table_name(path);
+        ds.open();
+        EXPECT_FALSE(ds.read_only());
+        ds.close();
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        ds.open();
+        EXPECT_TRUE(ds.read_only());
+        EXPECT_EQ(ds.image().read_only_reason,
+                  std::string(name) + ": the file cannot be written (Permission denied); the table can be read but not changed");
+    }
+}
+
+// The same for a table on a file system mounted read-only, made in a child process of its own
+// user and mount namespaces (where the system allows them; else there is nothing to try).
+TEST(FileRules, ATableOnAReadOnlyMountOpensReadOnly)
+{
+    ScratchDir dir;
+    const test_common::ChildResult r = test_common::run_limited([&]() -> std::string {
+        const uid_t uid = ::geteuid();
+        const gid_t gid = ::getegid();
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return "no namespaces";
+        // This user stays itself inside (else new files would belong to nobody).
+        std::ofstream("/proc/self/setgroups") << "deny";
+        std::ofstream("/proc/self/uid_map") << uid << " " << uid << " 1";
+        std::ofstream("/proc/self/gid_map") << gid << " " << gid << " 1";
+        const std::string mount = dir.path("mnt");
+        fs::create_directory(mount);
+        if (::mount("none", mount.c_str(), "tmpfs", 0, nullptr) != 0) return "no mount";
+        const std::string path = make_table(mount + "/t.db");
+        if (::mount(nullptr, mount.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return "no read-only mount";
+        Dataset ds;
+        ds.set_table_name(path);
+        ds.open();
+        return std::string(ds.read_only() ? "read-only: " : "writable: ") + ds.image().read_only_reason;
+    });
+    ASSERT_TRUE(r.answered) << r.ending;
+    if (r.text.rfind("no ", 0) == 0) GTEST_SKIP() << r.text;
+    EXPECT_EQ(r.text, "read-only: t.db: the file cannot be written (Read-only file system); the table can be read but "
+                      "not changed");
 }
 
 // A rewrite keeps the table's permission bits.
@@ -101,6 +160,42 @@ TEST(FileRules, ARewriteKeepsThePermissionBits)
         EXPECT_EQ(st.st_uid, 1234u);
         EXPECT_EQ(st.st_gid, 5678u);
         EXPECT_EQ(st.st_mode & 07777, 0640u);
+    }
+}
+
+// A file system that keeps no permissions (FAT or a network share through FUSE) answers chmod
+// and chown with ENOSYS or EOPNOTSUPP: new tables and rewrites are written there without them.
+// Where permissions exist and would be lost (EPERM, EACCES) the write is still refused.
+TEST(FileRules, FileSystemsWithoutPermissionsTakeWrites)
+{
+    test_common::HookReset reset;
+    for (const int err : {ENOSYS, EOPNOTSUPP}) {
+        SCOPED_TRACE(std::strerror(err));
+        ScratchDir dir;
+        set_write_fault_hook([err](const char* call) {
+            return std::string(call) == "fchmod" || std::string(call) == "fchown" ? err : 0;
+        });
+        const std::string path = dir.path("t.db");
+        EXPECT_EQ(error_of([&] { make_table(path); }), "");
+        EXPECT_EQ(error_of([&] { execute_statement("alter table " + q(path) + " add X integer"); }), "");
+        set_write_fault_hook({});
+        EXPECT_EQ(field_count(path), 3);
+        EXPECT_EQ(dir.files(), (std::vector<std::string>{"t.db"}));
+    }
+    for (const int err : {EPERM, EACCES}) {
+        SCOPED_TRACE(std::strerror(err));
+        ScratchDir dir;
+        const std::string path = make_table(dir.path("t.db"));
+        const std::string bytes = testing_util::file_bytes(path);
+        set_write_fault_hook([err](const char* call) { return std::string(call) == "fchmod" ? err : 0; });
+        EXPECT_EQ(error_of([&] { execute_statement("alter table " + q(path) + " add X integer"); }),
+                  path + ": the new file cannot keep the permissions of the old one (" + std::strerror(err) +
+                      "); it was left as it is");
+        EXPECT_EQ(error_of([&] { make_table(dir.path("new.db")); }),
+                  "Cannot set the permissions of " + dir.path("new.db") + ": " + std::strerror(err));
+        set_write_fault_hook({});
+        EXPECT_EQ(testing_util::file_bytes(path), bytes);
+        EXPECT_EQ(dir.files(), (std::vector<std::string>{"t.db"}));
     }
 }
 
@@ -181,6 +276,35 @@ TEST(FileRules, TableNamesAndHowMessagesShowThem)
             ds.field_defs().push_back(FieldDefinition{"A", FieldType::Integer, 0, false});
             EXPECT_EQ(error_of([&] { ds.create_table(); }), c.message);
         }
+    }
+    // Characters that show as nothing or break the line hide what a file is called as well.
+    for (const char* hidden : {"\xE2\x80\x8B", "\xE2\x80\x8C", "\xE2\x80\x8D", "\xE2\x81\xA0", "\xEF\xBB\xBF",
+                               "\xC2\xAD", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE1\xA0\x8E", "\xEF\xBF\xB9",
+                               "\xEF\xBF\xBB", "\xF3\xA0\x80\x81", "\xF3\xA0\x81\xBF"}) {
+        std::string shown;
+        for (const char* p = hidden; *p; ++p) {
+            static const char* digits = "0123456789ABCDEF";
+            shown += std::string("\\x") + digits[static_cast<unsigned char>(*p) >> 4] + digits[*p & 15];
+        }
+        SCOPED_TRACE(shown);
+        Dataset ds;
+        ds.set_table_name(d + "/pop" + hidden + ".db");
+        EXPECT_EQ(error_of([&] { ds.open(); }), "Invalid table name (invisible character): " + d + "/pop" + shown + ".db");
+    }
+    // A name that is not UTF-8 is taken as GBK: 人口聙 (C8 CB BF DA C2 80) holds no control
+    // character, although its last two bytes alone would read as U+0080.
+    const std::string gbk = d + "/\xC8\xCB\xBF\xDA\xC2\x80.db";
+    {
+        Dataset made;
+        made.set_table_name(gbk);
+        made.field_defs().push_back(FieldDefinition{"A", FieldType::Integer, 0, false});
+        EXPECT_EQ(error_of([&] { made.create_table(); }), "");
+        EXPECT_TRUE(fs::exists(gbk));
+        fs::remove(gbk);
+        // The same two bytes in a UTF-8 name are U+0080.
+        made.set_table_name(d + "/\xE4\xBA\xBA\xC2\x80.db");
+        EXPECT_EQ(error_of([&] { made.create_table(); }),
+                  "Invalid table name (control character): " + d + "/\xE4\xBA\xBA\\xC2\\x80.db");
     }
     // A file name longer than the file system allows.
     const std::string long_name = d + "/" + std::string(300, 'x') + ".db";

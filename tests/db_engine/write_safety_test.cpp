@@ -31,14 +31,10 @@ namespace vantelo::db {
 namespace {
 
 using testing_util::error_of;
+using testing_util::put_file;
 using testing_util::q;
 using testing_util::ScratchDir;
 using HookGuard = test_common::HookReset;
-
-void put_file(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // A table of n records: an age and a population.
 TableData age_table(std::size_t n)
@@ -192,22 +188,35 @@ TEST_P(WriteSafety, EveryChangeIsFlushedBeforeItIsReported)
     }
 }
 
-// What the next write removes from its folder: only our temporaries that no live writer holds
-// (a writer locks its temporary file for as long as it writes), and only of our exact pattern.
+// What the next write removes from its folder: only the files of a change whose writer is gone
+// (killed here before its renames); the files of a change still being made stay.
 TEST(TemporaryFiles, OnlyDeadWritersTemporariesAreRemoved)
 {
     ScratchDir dir;
     const std::string path = make_table(dir, TableFormat::Paradox, 3);
-    for (const char* name : {".vantelo-dead01", ".vantelo-live01", ".vantelo-long012", ".vantelo-ab.cde", "vantelo-dead02",
-                             ".Vantelo-dead03"})
-        put_file(dir.path(name), "x");
-    int live = ::open(dir.path(".vantelo-live01").c_str(), O_RDWR);
-    ASSERT_GE(live, 0);
-    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FileSetChange change;
+        change.write(dir.path("dead.txt"), {'x'});
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const auto dead = test_common::temporaries_in(dir.dir());
+    EXPECT_EQ(dead.size(), 2u);   // its journal and its new file
+    // A change being made here: its first write removes what the dead one left.
+    FileSetChange live;
+    live.write(dir.path("live.txt"), {'y'});
+    for (const std::string& name : dead) EXPECT_FALSE(std::filesystem::exists(dir.path(name))) << name;
+    const auto live_files = test_common::temporaries_in(dir.dir());
+    EXPECT_EQ(live_files.size(), 2u);
+    // Another write beside it leaves its files alone.
     post_first(path);
-    ::close(live);
-    EXPECT_EQ(dir.files(), (std::vector<std::string>{".Vantelo-dead03", ".vantelo-ab.cde", ".vantelo-live01",
-                                                     ".vantelo-long012", "t.db", "vantelo-dead02"}));
+    EXPECT_EQ(test_common::temporaries_in(dir.dir()), live_files);
+    live.commit();
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"live.txt", "t.db"}));
 }
 
 // The calls a kill is tried at, from the names of a change's writing calls in order: every
