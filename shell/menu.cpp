@@ -19,7 +19,6 @@
 #include "platform/db/atomic_file.h"
 #include "platform/db/sql.h"
 #include "platform/db/table_files.h"
-#include "platform/db/write_test.h"
 #include "platform/ui/file_names.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
@@ -288,7 +287,7 @@ QString Tquilta::read_only_reason() const
         const std::string& why = Table1.image().read_only_reason;
         return why.empty() ? QStringLiteral("the table holds fields this program cannot write") : QString::fromUtf8(why);
     }
-    if (Table1.read_only()) return write_refusal_.isEmpty() ? QStringLiteral("opened read-only") : write_refusal_;
+    if (Table1.read_only()) return QStringLiteral("opened read-only");
     return {};
 }
 
@@ -307,17 +306,6 @@ void Tquilta::open_table(const QString& file)
     current_table_file = file;
     const std::string path = ui::native_path(file);
     Table1.set_table_name(path);
-    // Whether the file can be written is tried before the table opens; one that cannot opens
-    // read-only, so the grid takes no value that could never be saved.
-    write_refusal_.clear();
-    std::string refusal;
-    try {
-        refusal = db::write_refusal(Table1.resolved_path());
-    } catch (const Error&) {
-        // A name the engine cannot take: the open below reports it.
-    }
-    write_refusal_ = QString::fromStdString(refusal);
-    Table1.set_read_only(!refusal.empty());
     Table1.open();
     table_open = 1;
     show_read_only_state();

@@ -135,7 +135,6 @@ private:
     void prepare_input_table(const std::string& fields);
     void build_tool_bars();
     void show_read_only_state();
-    QString write_refusal_;  // the write test's reason, for a table whose file cannot be written
 
     std::unique_ptr<Ui::Tquilta> ui_;
 };

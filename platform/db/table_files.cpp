@@ -133,12 +133,23 @@ namespace {
 void note_unwritable(const std::string& path, TableData& t)
 {
     int err = 0;
+    const char* what = "the file";
     struct stat st;
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) err = errno;
     else if (::geteuid() == 0 && ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) err = EACCES;
+    if (err == 0) {
+        // Every change is written to a file beside the table and renamed over it, so a table in
+        // a folder that cannot be written cannot be changed either.
+        const std::size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+        if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0) {
+            err = errno;
+            what = "the folder";
+        }
+    }
     if (err != EACCES && err != EPERM && err != EROFS) return;
-    const std::string why =
-        file_label(path) + ": the file cannot be written (" + std::strerror(err) + "); the table can be read but not changed";
+    const std::string why = file_label(path) + ": " + what + " cannot be written (" + std::strerror(err) +
+                            "); the table can be read but not changed";
     t.read_only = true;
     t.read_only_reason = t.read_only_reason.empty() ? why : why + "; " + t.read_only_reason;
 }

@@ -180,7 +180,7 @@ TEST_F(DataPreparation, AFailureAtEachWriteLeavesNoFileAndTheOpenTableOpen)
         QFile::remove(path("open.DB"));
         prepare(path("open.DB"), true);
         ASSERT_EQ(table_open, 1);
-        const QByteArray before = file_bytes(path("open.DB"));
+        QByteArray before = file_bytes(path("open.DB"));
         const QString target = path(QStringLiteral("new") + ext);
         int failures = 0;
         for (int fail_at = 1;; ++fail_at) {
@@ -197,14 +197,22 @@ TEST_F(DataPreparation, AFailureAtEachWriteLeavesNoFileAndTheOpenTableOpen)
             win->menu_item("N10")->trigger();
             db::set_write_fault_hook({});
             if (failed_call.empty() || svc.messages.empty()) {
-                // Past the last write (or a failure to flush the folder once the table is in
-                // place, which the engine does not count): the table is made.
+                // Past the last write, or a failure the engine works around (a folder flush once
+                // the table is in place, a link it replaces by a named file): the table is made.
                 EXPECT_TRUE(svc.messages.empty()) << svc.message_texts().join("|").toStdString();
                 EXPECT_TRUE(QFileInfo::exists(target));
                 EXPECT_EQ(current_table_file, target);
                 EXPECT_EQ(win->DataSource1->rowCount(), 81);
                 EXPECT_EQ(win->DataSource1->columnCount(), 6);
-                break;
+                if (failed_call.empty()) break;
+                // The next call is tried from the same start: the old table open, no new file.
+                QFile::remove(target);
+                QFile::remove(path("open.DB"));
+                prepare(path("open.DB"), true);
+                ASSERT_EQ(table_open, 1);
+                before = file_bytes(path("open.DB"));
+                ASSERT_LT(fail_at, 100);
+                continue;
             }
             ++failures;
             ASSERT_EQ(svc.messages.size(), 1u) << failed_call[0];
