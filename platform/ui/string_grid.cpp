@@ -1,5 +1,6 @@
 #include "platform/ui/string_grid.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QSignalBlocker>
@@ -211,8 +212,11 @@ void StringGrid::show_cell(int col, int row)
 {
     filling_ = true;
     QTableWidgetItem* it = cell_item(col, row);
-    const QString text = cell(col, row);
+    std::string stored = cells_->cell(col, row);
+    const QString text = QString::fromStdString(stored);
     if (it->text() != text) it->setText(text);
+    if (static_cast<std::size_t>(row) < shown_.size() && static_cast<std::size_t>(col) < shown_[row].size())
+        shown_[row][col] = std::move(stored);
     // Columns widen to show their whole texts (up to 15 significant digits after an
     // interpolation); they never narrow below the form's width.
     const int need = text_width(text);
@@ -227,19 +231,31 @@ void StringGrid::refresh()
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
     filling_ = true;
-    setColumnCount(cells_->col_count());
-    setRowCount(cells_->row_count());
+    const int cols = cells_->col_count(), rows = cells_->row_count();
+    setColumnCount(cols);
+    setRowCount(rows);
+    // Items made now show nothing yet; the items kept keep their texts at their places.
+    shown_.resize(static_cast<std::size_t>(rows));
+    for (auto& r : shown_) r.resize(static_cast<std::size_t>(cols));
     const int margin = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
     const QFontMetrics metrics = fontMetrics();
+    QHash<QString, int> widths;
     {
         const QSignalBlocker quiet(model());
-        for (int c = 0; c < columnCount(); ++c) {
+        for (int c = 0; c < cols; ++c) {
             int widest = 0;
-            for (int r = 0; r < rowCount(); ++r) {
+            for (int r = 0; r < rows; ++r) {
+                std::string& shown = shown_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                const bool made = item(r, c) == nullptr;
                 QTableWidgetItem* it = cell_item(c, r);
-                const QString text = QString::fromStdString(cells_->cell(c, r));
-                if (it->text() != text) it->setText(text);
-                widest = std::max(widest, metrics.horizontalAdvance(text));
+                std::string stored = cells_->cell(c, r);
+                if (!made && shown == stored) continue;
+                const QString text = QString::fromStdString(stored);
+                it->setText(text);
+                shown = std::move(stored);
+                auto w = widths.constFind(text);
+                if (w == widths.constEnd()) w = widths.insert(text, metrics.horizontalAdvance(text));
+                widest = std::max(widest, *w);
             }
             if (widest + margin > columnWidth(c)) setColumnWidth(c, widest + margin);
         }
@@ -259,7 +275,10 @@ void StringGrid::take_design_size()
 void StringGrid::user_edited(QTableWidgetItem* it)
 {
     if (filling_ || !it) return;
-    cells_->set_cell(it->column(), it->row(), it->text().toStdString());
+    std::string text = it->text().toStdString();
+    cells_->set_cell(it->column(), it->row(), text);
+    if (static_cast<std::size_t>(it->row()) < shown_.size() && static_cast<std::size_t>(it->column()) < shown_[it->row()].size())
+        shown_[it->row()][it->column()] = std::move(text);
     emit cell_edited(it->column(), it->row());
 }
 

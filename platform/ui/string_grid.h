@@ -104,6 +104,9 @@ private:
     bool filling_ = false;
     int held_ = 0;
     bool read_only_ = false;
+    // The texts the items show, [row][col], so that showing the store again touches only the
+    // cells whose text changed.
+    std::vector<std::vector<std::string>> shown_;
     QTableView* frozen_ = nullptr;
 };
 
