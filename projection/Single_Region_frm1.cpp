@@ -472,20 +472,10 @@ void TSingle_Region_frm::total_tfr_column(int c)
 // Every interpolation box back to the whole span: start B + 1, end E.
 void TSingle_Region_frm::reset_boxes()
 {
-    const int b = base_year(), e = end_year();
-    for (QSpinBox* s : {ui_->SpinEdit3, ui_->SpinEdit5, ui_->SpinEdit7, ui_->SpinEdit9, ui_->SpinEdit12})
-        s->setRange(checked_add(b, 2), e);
-    for (QSpinBox* s : {ui_->SpinEdit1, ui_->SpinEdit2, ui_->SpinEdit4, ui_->SpinEdit6, ui_->SpinEdit8, ui_->SpinEdit13,
-                        ui_->SpinEdit15})
-        s->setRange(b, e);
-    ui_->SpinEdit14->setMaximum(e);
-    ui_->SpinEdit16->setMaximum(e);
-    for (QSpinBox* s : {ui_->SpinEdit3, ui_->SpinEdit5, ui_->SpinEdit7, ui_->SpinEdit9, ui_->SpinEdit12, ui_->SpinEdit14,
-                        ui_->SpinEdit16})
-        s->setValue(e);
-    for (QSpinBox* s : {ui_->SpinEdit1, ui_->SpinEdit2, ui_->SpinEdit4, ui_->SpinEdit6, ui_->SpinEdit8, ui_->SpinEdit13,
-                        ui_->SpinEdit15})
-        s->setValue(checked_add(b, 1));
+    reset_interpolation_boxes({ui_->SpinEdit1, ui_->SpinEdit2, ui_->SpinEdit4, ui_->SpinEdit6, ui_->SpinEdit8,
+                               ui_->SpinEdit13, ui_->SpinEdit15},
+                              {ui_->SpinEdit3, ui_->SpinEdit5, ui_->SpinEdit7, ui_->SpinEdit9, ui_->SpinEdit12},
+                              {ui_->SpinEdit14, ui_->SpinEdit16}, base_year(), end_year());
 }
 
 void TSingle_Region_frm::PageControl1Change()

@@ -67,4 +67,15 @@ bool YearSpan::relay(bool repeat)
     return true;
 }
 
+void reset_interpolation_boxes(const std::vector<QSpinBox*>& starts, const std::vector<QSpinBox*>& ends,
+                               const std::vector<QSpinBox*>& end_max_only, int base, int end)
+{
+    for (QSpinBox* s : ends) s->setRange(checked_add(base, 2), end);
+    for (QSpinBox* s : starts) s->setRange(base, end);
+    for (QSpinBox* s : end_max_only) s->setMaximum(end);
+    for (const auto* boxes : {&ends, &end_max_only})
+        for (QSpinBox* s : *boxes) s->setValue(end);
+    for (QSpinBox* s : starts) s->setValue(checked_add(base, 1));
+}
+
 }  // namespace vantelo

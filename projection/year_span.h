@@ -48,4 +48,10 @@ private:
     bool refused_ = false;
 };
 
+// Every interpolation box back to the whole span B..E: the end boxes take the range B + 2..E and
+// the value E, the start boxes the range B..E and the value B + 1; the `end_max_only` boxes keep
+// their minimum and take the maximum E and the value E.
+void reset_interpolation_boxes(const std::vector<QSpinBox*>& starts, const std::vector<QSpinBox*>& ends,
+                               const std::vector<QSpinBox*>& end_max_only, int base, int end);
+
 }  // namespace vantelo

@@ -419,15 +419,11 @@ void Tmulti_pop_Frm::after_years() { reset_boxes(); }
 // Every interpolation box back to the whole span: start B + 1, end E.
 void Tmulti_pop_Frm::reset_boxes()
 {
-    const int b = base_year(), e = end_year();
-    QSpinBox* ends[] = {ui_->SpinEdit3, ui_->SpinEdit5, ui_->SpinEdit7, ui_->SpinEdit9,
-                        ui_->SpinEdit11, ui_->SpinEdit13, ui_->SpinEdit15};
-    QSpinBox* starts[] = {ui_->SpinEdit2, ui_->SpinEdit4, ui_->SpinEdit6, ui_->SpinEdit8,
-                          ui_->SpinEdit10, ui_->SpinEdit12, ui_->SpinEdit14};
-    for (QSpinBox* s : ends) s->setRange(checked_add(b, 2), e);
-    for (QSpinBox* s : starts) s->setRange(b, e);
-    for (QSpinBox* s : ends) s->setValue(e);
-    for (QSpinBox* s : starts) s->setValue(checked_add(b, 1));
+    reset_interpolation_boxes({ui_->SpinEdit2, ui_->SpinEdit4, ui_->SpinEdit6, ui_->SpinEdit8, ui_->SpinEdit10,
+                               ui_->SpinEdit12, ui_->SpinEdit14},
+                              {ui_->SpinEdit3, ui_->SpinEdit5, ui_->SpinEdit7, ui_->SpinEdit9, ui_->SpinEdit11,
+                               ui_->SpinEdit13, ui_->SpinEdit15},
+                              {}, base_year(), end_year());
 }
 
 void Tmulti_pop_Frm::PageControl1Change()
