@@ -480,7 +480,7 @@ void TSingle_Region_frm::reset_boxes()
 
 void TSingle_Region_frm::PageControl1Change()
 {
-    if (years_->relay()) reset_boxes();
+    if (years_->relay(false)) reset_boxes();
 }
 
 // The floating-population grid from column `from` on: the values of the option chosen.

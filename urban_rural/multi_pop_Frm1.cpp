@@ -428,7 +428,7 @@ void Tmulti_pop_Frm::reset_boxes()
 
 void Tmulti_pop_Frm::PageControl1Change()
 {
-    if (years_->relay()) reset_boxes();
+    if (years_->relay(false)) reset_boxes();
 }
 
 void Tmulti_pop_Frm::BitBtn1Click() { done(QDialog::Rejected); }
