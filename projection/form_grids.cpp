@@ -21,7 +21,7 @@ void keep_pattern_totals(StringGrid* g, int rows, std::string_view pattern)
 {
     const std::string picture(pattern);
     QObject::connect(g, &StringGrid::cell_edited, g, [g, rows, picture](int col, int row) {
-        if (row >= 1 && row <= rows && col >= 1) write_pattern_total(g, col, rows, picture);
+        if (row >= 1 && row <= rows && col >= 1) ui::guarded(g, [&] { write_pattern_total(g, col, rows, picture); });
     });
 }
 

@@ -173,7 +173,7 @@ void write_column_totals(GridModel& g, int rows, int first, int last, std::strin
         for (int i = 1; i <= rows && numbers; ++i) {
             try {
                 sum = checked_add(sum, g.number(c, i));
-            } catch (const ConvertError&) {
+            } catch (const Error&) {  // a cell that is not a number
                 numbers = false;
             }
         }
@@ -187,8 +187,8 @@ void check_pattern_sums(const GridModel& g, int years, std::string_view name)
         real sum = 0;
         try {
             for (int i = 1; i <= 35; ++i) sum = checked_add(sum, g.number(c, i));
-        } catch (const ConvertError&) {
-            continue;  // the run reports the cell when it reads it, in its order
+        } catch (const Error&) {
+            continue;  // a cell that is not a number: the run reports it when it reads it, in its order
         }
         if (sum < 0.99L || sum > 1.01L)
             throw InputMessage(std::string(name) + " " + g.cell(c, 0) + "年的合计为 " + format_general(sum)
