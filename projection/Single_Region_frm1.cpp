@@ -462,7 +462,7 @@ void TSingle_Region_frm::total_tfr_column(int c)
     real sum = 0;
     try {
         for (int k = 1; k <= parities; ++k) sum = checked_add(sum, parse_float(ui_->StringGrid1->cell(c, k).toStdString()));
-    } catch (const ConvertError&) {
+    } catch (const Error&) {  // a cell that is not a number
         ui_->StringGrid8->set_cell(c, 1, QString());
         return;
     }
