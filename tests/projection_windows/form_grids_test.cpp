@@ -355,6 +355,17 @@ TEST(ProjectionFormGrids, EscapeKeepsTheFormAndTheFrameCancels)
     EXPECT_TRUE(f.form->isVisible());
     QTest::keyClick(f.grid(3), Qt::Key_Escape);
     EXPECT_TRUE(f.form->isVisible());
+    // in a cell being edited: the edit ends, the typed text is dropped, the form stays
+    StringGrid* g = f.grid(3);
+    const QString before = f.cell(3, 2, 1);
+    g->setCurrentCell(1, 2);
+    g->editItem(g->item(1, 2));
+    auto* editor = g->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, "99");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_TRUE(f.form->isVisible());
+    EXPECT_EQ(f.cell(3, 2, 1), before);
     f.form->close();
     EXPECT_FALSE(f.form->isVisible());
     EXPECT_EQ(f.form->result(), QDialog::Rejected);
