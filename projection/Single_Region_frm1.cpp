@@ -4,7 +4,6 @@
 #include <memory>
 
 #include <QComboBox>
-#include <QEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -23,9 +22,11 @@
 #include "projection/engine/projection_run.h"
 #include "projection/engine/year_grid.h"
 #include "projection/field_binding.h"
+#include "projection/form_grids.h"
 #include "projection/pop_result_Frm1.h"
 #include "projection/projection_links.h"
 #include "projection/string_grid.h"
+#include "projection/year_span.h"
 #include "ui_Single_Region_frm1.h"
 
 namespace vantelo {
@@ -37,6 +38,8 @@ using namespace projection;
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+constexpr std::string_view pattern_total = "####.########";
 
 const QColor white(255, 255, 255);
 const QColor red(255, 0, 0);
@@ -135,8 +138,14 @@ TSingle_Region_frm::TSingle_Region_frm(QWidget* parent) : QDialog(parent), ui_(s
     using F = TSingle_Region_frm;
     ui::connect_guarded(ui_->SpinEdit10, &QSpinBox::valueChanged, this, &F::SpinEdit10Change);
     ui::connect_guarded(ui_->SpinEdit11, &QSpinBox::valueChanged, this, &F::SpinEdit11Change);
-    ui_->SpinEdit10->findChild<QLineEdit*>()->installEventFilter(this);
-    ui_->SpinEdit11->findChild<QLineEdit*>()->installEventFilter(this);
+    years_ = new YearSpan(this, ui_->SpinEdit10, ui_->SpinEdit11,
+                          {ui_->StringGrid1, ui_->StringGrid2, ui_->StringGrid3, ui_->StringGrid4, ui_->StringGrid5,
+                           ui_->StringGrid6, ui_->StringGrid7, ui_->StringGrid8},
+                          {[this](int years) { lay_out_years(years); }, [this] { after_years(); }});
+    ui_->StringGrid8->set_read_only(true);
+    for (StringGrid* p : {ui_->StringGrid4, ui_->StringGrid6, ui_->StringGrid7}) keep_pattern_totals(p, 35, pattern_total);
+    close_only_by_cancel(this, [this] { BitBtn1Click(); });
+    connect(ui_->StringGrid1, &StringGrid::cell_edited, this, [this](int col, int) { total_tfr_column(col); });
     ui::connect_guarded(ui_->PageControl1, &QTabWidget::currentChanged, this, &F::PageControl1Change);
     ui::connect_guarded(ui_->RadioButton16, &QRadioButton::clicked, this, &F::RadioButton16Click);
     ui::connect_guarded(ui_->RadioButton20, &QRadioButton::clicked, this, &F::RadioButton20Click);
@@ -249,15 +258,6 @@ StringGrid* TSingle_Region_frm::grid(int n) const
     }
 }
 
-bool TSingle_Region_frm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == ui_->SpinEdit10->findChild<QLineEdit*>()) ui::guarded(this, [&] { SpinEdit10DblClick(); });
-        if (watched == ui_->SpinEdit11->findChild<QLineEdit*>()) ui::guarded(this, [&] { SpinEdit11DblClick(); });
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void TSingle_Region_frm::set_field_lists_enabled(bool enabled)
 {
     for (QComboBox* box : {ui_->ComboBox2, ui_->ComboBox3, ui_->ComboBox4, ui_->ComboBox5, ui_->ComboBox6})
@@ -266,9 +266,10 @@ void TSingle_Region_frm::set_field_lists_enabled(bool enabled)
 
 void TSingle_Region_frm::set_years(int base, int end)
 {
+    const QSignalBlocker quiet_base(ui_->SpinEdit10), quiet_end(ui_->SpinEdit11);
     ui_->SpinEdit10->setValue(base);
     ui_->SpinEdit11->setValue(end);
-    SpinEdit10Change();  // also when a value was already there
+    reset_boxes();
 }
 
 void TSingle_Region_frm::set_year_spins_enabled(bool enabled)
@@ -378,11 +379,13 @@ void TSingle_Region_frm::population_loader(QComboBox* box, Sex sex)
     year_headers(g2, years);
     for (int c = 1; c <= years; ++c) g2->set_cell(c, 1, srb);
     if (sex == Sex::male) {
+        // The floating-population grid follows the years; typed inputs stay, new years get the
+        // option's values.
         StringGrid* g5 = ui_->StringGrid5;
+        const int had = g5->col_count();
         g5->set_col_count(checked_add(years, 1));
         year_headers(g5, years);
-        for (int c = 1; c <= years; ++c)
-            for (int r = 1; r <= 3; ++r) g5->set_cell(c, r, QStringLiteral("0.0"));
+        fill_floating(std::max(had, 1));
     }
 }
 
@@ -461,7 +464,7 @@ void TSingle_Region_frm::fertility_loader(QComboBox* box, int k)
     for (int r = 1; r <= 35; ++r) p->set_cell(0, r, QString::number(14 + r));
     p->set_col_count(checked_add(years, 1));
     year_headers(p, years);
-    const QString sum = q(format_pattern(pattern_sum(ws), "####.########"));
+    const QString sum = q(format_pattern(pattern_sum(ws), pattern_total));
     for (int c = 1; c <= years; ++c) {
         for (int i = 0; i < 35; ++i) {
             const double v = at(at(ws.fert_pattern, i), 0);
@@ -495,50 +498,74 @@ void TSingle_Region_frm::ComboBox6Change() { fields_->load(ui_->ComboBox6); }
 void TSingle_Region_frm::ComboBox10Change() { fields_->load(ui_->ComboBox10); }
 void TSingle_Region_frm::ComboBox11Change() { fields_->load(ui_->ComboBox11); }
 
-void TSingle_Region_frm::SpinEdit10Change()
-{
-    projection_workspace().years_changed = 1;
-    ui_->BitBtn2->setEnabled(false);
-}
+void TSingle_Region_frm::SpinEdit10Change() { years_->changed(); }
+void TSingle_Region_frm::SpinEdit11Change() { years_->changed(); }
 
-void TSingle_Region_frm::SpinEdit11Change() { SpinEdit10Change(); }
-
-void TSingle_Region_frm::rebuild_grids()
+// The grids for new years, as the menu command lays them out, with the floating option's values
+// and what the loaders put in; the cells typed before are kept afterwards.
+void TSingle_Region_frm::lay_out_years(int years)
 {
     ProjectionWorkspace& ws = projection_workspace();
-    if (ws.years_changed == 1) {
-        // An input error of one loader is reported and the rebuild goes on with the next.
-        ComboBox2Change();
-        ComboBox3Change();
-        ComboBox6Change();
-        ComboBox4Change();
-        ComboBox5Change();
-        ComboBox10Change();
-        ComboBox11Change();
-        ws.years_changed = 0;
-        ui_->BitBtn2->setEnabled(true);
-    }
-    const int b = base_year(), e = end_year();
-    for (QSpinBox* s : {ui_->SpinEdit3, ui_->SpinEdit5, ui_->SpinEdit7, ui_->SpinEdit9, ui_->SpinEdit12})
-        s->setRange(checked_add(b, 2), e);
-    for (QSpinBox* s : {ui_->SpinEdit1, ui_->SpinEdit2, ui_->SpinEdit4, ui_->SpinEdit6, ui_->SpinEdit8, ui_->SpinEdit13,
-                        ui_->SpinEdit15})
-        s->setRange(b, e);
-    ui_->SpinEdit14->setMaximum(e);
-    ui_->SpinEdit16->setMaximum(e);
-    for (QSpinBox* s : {ui_->SpinEdit3, ui_->SpinEdit5, ui_->SpinEdit7, ui_->SpinEdit9, ui_->SpinEdit12, ui_->SpinEdit14,
-                        ui_->SpinEdit16})
-        s->setValue(e);
-    for (QSpinBox* s : {ui_->SpinEdit1, ui_->SpinEdit2, ui_->SpinEdit4, ui_->SpinEdit6, ui_->SpinEdit8, ui_->SpinEdit13,
-                        ui_->SpinEdit15})
-        s->setValue(checked_add(b, 1));
+    ws.proj_year_count = years;
+    lay_out_grids(years);
+    fill_floating(1);
+    // An input error of one loader is reported and the re-lay goes on with the next.
+    ComboBox2Change();
+    ComboBox3Change();
+    ComboBox6Change();
+    ComboBox4Change();
+    ComboBox5Change();
+    ComboBox10Change();
+    ComboBox11Change();
 }
 
-// Each form rebuilds its own grids, also when a newer form exists (the wizard's form stays
-// alive while a form from the menu comes and goes).
-void TSingle_Region_frm::SpinEdit10DblClick() { rebuild_grids(); }
-void TSingle_Region_frm::SpinEdit11DblClick() { rebuild_grids(); }
-void TSingle_Region_frm::PageControl1Change() { rebuild_grids(); }
+void TSingle_Region_frm::after_years()
+{
+    for (int c = 1; c < ui_->StringGrid8->col_count(); ++c) total_tfr_column(c);
+    reset_boxes();
+}
+
+// StringGrid8's column c: the sum of the loaded parities' TFR in StringGrid1 (empty while one is
+// not a number); nothing before a fertility field is loaded.
+void TSingle_Region_frm::total_tfr_column(int c)
+{
+    const int parities = projection_workspace().parity_count;
+    if (parities < 1 || c < 1) return;
+    real sum = 0;
+    try {
+        for (int k = 1; k <= parities; ++k) sum = checked_add(sum, parse_float(ui_->StringGrid1->cell(c, k).toStdString()));
+    } catch (const Error&) {  // a cell that is not a number
+        ui_->StringGrid8->set_cell(c, 1, QString());
+        return;
+    }
+    ui_->StringGrid8->set_cell(c, 1, q(format_pattern(sum, "#####.########")));
+}
+
+// Every interpolation box back to the whole span: start B + 1, end E.
+void TSingle_Region_frm::reset_boxes()
+{
+    reset_interpolation_boxes({ui_->SpinEdit1, ui_->SpinEdit2, ui_->SpinEdit4, ui_->SpinEdit6, ui_->SpinEdit8,
+                               ui_->SpinEdit13, ui_->SpinEdit15},
+                              {ui_->SpinEdit3, ui_->SpinEdit5, ui_->SpinEdit7, ui_->SpinEdit9, ui_->SpinEdit12},
+                              {ui_->SpinEdit14, ui_->SpinEdit16}, base_year(), end_year());
+}
+
+void TSingle_Region_frm::PageControl1Change()
+{
+    if (years_->relay(false)) reset_boxes();
+}
+
+// The floating-population grid from column `from` on: the values of the option chosen.
+void TSingle_Region_frm::fill_floating(int from)
+{
+    const bool with = projection_workspace().with_floating_pop == 1;
+    const QString values[] = {with ? QStringLiteral("10000") : QStringLiteral("0.0"),
+                              with ? QStringLiteral("0.012") : QStringLiteral("0.0"),
+                              with ? QStringLiteral("0.003") : QStringLiteral("0.0")};
+    StringGrid* g5 = ui_->StringGrid5;
+    for (int c = from; c < g5->col_count(); ++c)
+        for (int r = 1; r <= 3; ++r) g5->set_cell(c, r, values[r - 1]);
+}
 
 void TSingle_Region_frm::RadioButton16Click()
 {
@@ -579,16 +606,13 @@ void TSingle_Region_frm::RadioButton6Click()
     ui_->RadioButton7->setChecked(false);
 }
 
-void TSingle_Region_frm::StringGrid1SelectCell(int, int row) { projection_workspace().grid_current_row = row; }
-void TSingle_Region_frm::StringGrid3SelectCell(int, int row) { projection_workspace().grid_current_row = row; }
-void TSingle_Region_frm::StringGrid5SelectCell(int, int row) { projection_workspace().grid_current_row = row; }
-void TSingle_Region_frm::StringGrid4SelectCell(int col, int row)
-{
-    projection_workspace().grid_current_col = col;
-    projection_workspace().grid_current_row = row;
-}
-void TSingle_Region_frm::StringGrid6SelectCell(int col, int row) { StringGrid4SelectCell(col, row); }
-void TSingle_Region_frm::StringGrid7SelectCell(int col, int row) { StringGrid4SelectCell(col, row); }
+// Each grid keeps its own current cell, which its box, 读入 and 保存 act on.
+void TSingle_Region_frm::StringGrid1SelectCell(int col, int row) { ui_->StringGrid1->select(col, row); }
+void TSingle_Region_frm::StringGrid3SelectCell(int col, int row) { ui_->StringGrid3->select(col, row); }
+void TSingle_Region_frm::StringGrid5SelectCell(int col, int row) { ui_->StringGrid5->select(col, row); }
+void TSingle_Region_frm::StringGrid4SelectCell(int col, int row) { ui_->StringGrid4->select(col, row); }
+void TSingle_Region_frm::StringGrid6SelectCell(int col, int row) { ui_->StringGrid6->select(col, row); }
+void TSingle_Region_frm::StringGrid7SelectCell(int col, int row) { ui_->StringGrid7->select(col, row); }
 
 void TSingle_Region_frm::interpolate_row_box(int grid_no, int row, int box)
 {
@@ -641,7 +665,7 @@ void TSingle_Region_frm::Button1Click()
 {
     ui::informing(this, [&] {
         ProjectionWorkspace& ws = projection_workspace();
-        interpolate_row_box(1, ws.grid_current_row, 0);
+        interpolate_row_box(1, ui_->StringGrid1->acting_row(), 0);
         relay_total_tfr(ws, ui_->StringGrid1->model(), ui_->StringGrid8->model(), base_year());
         ui_->StringGrid8->refresh();
     });
@@ -649,11 +673,11 @@ void TSingle_Region_frm::Button1Click()
 void TSingle_Region_frm::Button2Click() { ui::informing(this, [&] { interpolate_row_box(2, 1, 1); }); }
 void TSingle_Region_frm::Button3Click()
 {
-    ui::informing(this, [&] { interpolate_row_box(3, projection_workspace().grid_current_row, 2); });
+    ui::informing(this, [&] { interpolate_row_box(3, ui_->StringGrid3->acting_row(), 2); });
 }
 void TSingle_Region_frm::Button5Click()
 {
-    ui::informing(this, [&] { interpolate_row_box(5, projection_workspace().grid_current_row, 3); });
+    ui::informing(this, [&] { interpolate_row_box(5, ui_->StringGrid5->acting_row(), 3); });
 }
 void TSingle_Region_frm::Button4Click() { ui::informing(this, [&] { interpolate_pattern_box(4, 0); }); }
 void TSingle_Region_frm::Button6Click() { ui::informing(this, [&] { interpolate_pattern_box(6, 1); }); }
@@ -663,19 +687,22 @@ void TSingle_Region_frm::read_pattern(int grid_no)
 {
     if (!ui::services().open_dialog(this, OpenDialog1) || OpenDialog1.file_name.isEmpty()) return;
     StringGrid* g = grid(grid_no);
+    const int col = g->acting_col();
     try {
-        read_pattern_into_grid(g->model(), projection_workspace().grid_current_col, OpenDialog1.file_name.toStdString());
+        read_pattern_into_grid(g->model(), col, OpenDialog1.file_name.toStdString());
     } catch (...) {
+        write_pattern_total(g, col, 35, pattern_total);
         g->refresh();  // the cells read before a failure stay
         throw;
     }
+    write_pattern_total(g, col, 35, pattern_total);
     g->refresh();
 }
 
 void TSingle_Region_frm::save_pattern(int grid_no)
 {
     if (!ui::services().save_dialog(this, SaveDialog1) || SaveDialog1.file_name.isEmpty()) return;
-    write_pattern_from_grid(grid(grid_no)->model(), projection_workspace().grid_current_col,
+    write_pattern_from_grid(grid(grid_no)->model(), grid(grid_no)->acting_col(),
                             SaveDialog1.file_name.toStdString());
 }
 
@@ -688,6 +715,7 @@ void TSingle_Region_frm::Button13Click() { save_pattern(7); }
 
 void TSingle_Region_frm::BitBtn2Click()
 {
+    if (!years_->relay()) return;
     ProjectionWorkspace& ws = projection_workspace();
     // The run uses what the lists show: each list with a field must have loaded it, and the
     // parities are those whose lists are loaded.

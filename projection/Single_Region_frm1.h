@@ -18,6 +18,7 @@ namespace vantelo {
 
 class FieldBinding;
 class StringGrid;
+class YearSpan;
 
 class TSingle_Region_frm : public QDialog {
     Q_OBJECT
@@ -35,8 +36,8 @@ public:
     void lay_out_grids(int years);
 
     // What the wizard sets on the form it fills: the field lists ComboBox2..ComboBox6 on or off,
-    // the years (SpinEdit10, SpinEdit11; setting them counts as a change of years, so 开始预测
-    // waits for the grid rebuild), and the year spins on or off.
+    // the years (SpinEdit10, SpinEdit11, and the interpolation boxes; the wizard lays out the
+    // grids it fills), and the year spins on or off.
     void set_field_lists_enabled(bool enabled);
     void set_years(int base, int end);
     void set_year_spins_enabled(bool enabled);
@@ -52,8 +53,6 @@ public:
     // Years.
     void SpinEdit10Change();
     void SpinEdit11Change();
-    void SpinEdit10DblClick();
-    void SpinEdit11DblClick();
     void PageControl1Change();
     // Options.
     void RadioButton16Click();
@@ -91,9 +90,6 @@ public:
     // The pattern files' dialogs.
     ui::FileDialogState OpenDialog1, SaveDialog1;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void bind_field_lists();
     void name_grid_places();
@@ -101,7 +97,11 @@ private:
     void population_loader(QComboBox* box, projection::Sex sex);
     void mortality_loader(QComboBox* box, projection::Sex sex);
     void fertility_loader(QComboBox* box, int parity);
-    void rebuild_grids();
+    void lay_out_years(int years);
+    void after_years();
+    void reset_boxes();
+    void fill_floating(int from);
+    void total_tfr_column(int c);
     void year_headers(StringGrid* g, int years);
     void total_tfr_after_load(int years, int loaded);
     void interpolate_row_box(int grid_no, int row, int box);
@@ -111,6 +111,7 @@ private:
 
     std::unique_ptr<Ui::TSingle_Region_frm> ui_;
     FieldBinding* fields_ = nullptr;  // the field lists and the fields they loaded
+    YearSpan* years_ = nullptr;
 };
 
 // The projection form in use (the newest).

@@ -61,11 +61,9 @@ void Twizard_Frm03::BitBtn3Click()
     if (!filled) return;
 
     // The form is handed over as the wizard left it, also if a form opened from the menu in the
-    // meantime changed the shared flags: filled by the wizard, new years waiting for the grid
-    // rebuild that the first change of tab runs.
+    // meantime changed the shared flags: filled by the wizard.
     TSingle_Region_frm& f = form();
     projection_workspace().from_wizard = 1;
-    f.SpinEdit10Change();
     hide();
     ui::show_window(&f, true);
     close();

@@ -1,7 +1,6 @@
 #include "urban_rural/multi_pop_Frm1.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -20,8 +19,10 @@
 #include "projection/engine/year_grid.h"
 #include "projection/field_binding.h"
 #include "platform/db/dataset.h"
+#include "projection/form_grids.h"
 #include "projection/projection_links.h"
 #include "projection/string_grid.h"
+#include "projection/year_span.h"
 #include "ui_multi_pop_Frm1.h"
 #include "urban_rural/engine/urban_run.h"
 #include "urban_rural/engine/urban_workspace.h"
@@ -65,7 +66,6 @@ Tmulti_pop_Frm::Tmulti_pop_Frm(QWidget* parent) : QDialog(parent), ui_(std::make
         connect(g, &StringGrid::select_cell, this, [this, h](int c, int r) { ui::guarded(this, [&] { (this->*h)(c, r); }); });
     };
     select(ui_->StringGrid1, &F::StringGrid1SelectCell);
-    select(ui_->StringGrid8, &F::StringGrid1SelectCell);
     select(ui_->StringGrid2, &F::StringGrid2SelectCell);
     select(ui_->StringGrid3, &F::StringGrid3SelectCell);
     ui::connect_guarded(ui_->Button1, &QPushButton::clicked, this, &F::Button1Click);
@@ -77,8 +77,12 @@ Tmulti_pop_Frm::Tmulti_pop_Frm(QWidget* parent) : QDialog(parent), ui_(std::make
     ui::connect_guarded(ui_->Button7, &QPushButton::clicked, this, &F::Button7Click);
     ui::connect_guarded(ui_->SpinEdit16, &QSpinBox::valueChanged, this, &F::SpinEdit16Change);
     ui::connect_guarded(ui_->SpinEdit17, &QSpinBox::valueChanged, this, &F::SpinEdit17Change);
-    ui_->SpinEdit16->findChild<QLineEdit*>()->installEventFilter(this);
-    ui_->SpinEdit17->findChild<QLineEdit*>()->installEventFilter(this);
+    years_ = new YearSpan(this, ui_->SpinEdit16, ui_->SpinEdit17,
+                          {ui_->StringGrid1, ui_->StringGrid2, ui_->StringGrid3, ui_->StringGrid4, ui_->StringGrid5,
+                           ui_->StringGrid6, ui_->StringGrid7, ui_->StringGrid8},
+                          {[this](int years) { lay_out_years(years); }, [this] { after_years(); }});
+    for (StringGrid* p : {ui_->StringGrid4, ui_->StringGrid5}) keep_pattern_totals(p, 35, patterns.pattern_total);
+    close_only_by_cancel(this, [this] { BitBtn1Click(); });
     ui::connect_guarded(ui_->PageControl1, &QTabWidget::currentChanged, this, &F::PageControl1Change);
     ui::connect_guarded(ui_->BitBtn1, &QPushButton::clicked, this, &F::BitBtn1Click);
     ui::connect_guarded(ui_->BitBtn2, &QPushButton::clicked, this, &F::BitBtn2Click);
@@ -136,15 +140,6 @@ StringGrid* Tmulti_pop_Frm::grid(int n) const
     case 8: return ui_->StringGrid8;
     default: throw RangeError();
     }
-}
-
-bool Tmulti_pop_Frm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == ui_->SpinEdit16->findChild<QLineEdit*>()) ui::guarded(this, [&] { SpinEdit16DblClick(); });
-        if (watched == ui_->SpinEdit17->findChild<QLineEdit*>()) ui::guarded(this, [&] { SpinEdit17DblClick(); });
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void Tmulti_pop_Frm::fill_field_lists(const QStringList& fields)
@@ -338,9 +333,10 @@ void Tmulti_pop_Frm::ComboBox12Change() { fields_->load(ui_->ComboBox12); }
 void Tmulti_pop_Frm::ComboBox6Change() { fields_->load(ui_->ComboBox6); }
 void Tmulti_pop_Frm::ComboBox13Change() { fields_->load(ui_->ComboBox13); }
 
-void Tmulti_pop_Frm::StringGrid1SelectCell(int, int row) { urban_workspace().multi_grid_current_row = row; }
-void Tmulti_pop_Frm::StringGrid2SelectCell(int, int row) { urban_workspace().multi_grid_current_row = row; }
-void Tmulti_pop_Frm::StringGrid3SelectCell(int, int row) { urban_workspace().multi_grid_current_row = row; }
+// Each grid keeps its own current cell, which its box acts on.
+void Tmulti_pop_Frm::StringGrid1SelectCell(int col, int row) { ui_->StringGrid1->select(col, row); }
+void Tmulti_pop_Frm::StringGrid2SelectCell(int col, int row) { ui_->StringGrid2->select(col, row); }
+void Tmulti_pop_Frm::StringGrid3SelectCell(int col, int row) { ui_->StringGrid3->select(col, row); }
 
 namespace {
 struct Box {
@@ -393,19 +389,19 @@ void Tmulti_pop_Frm::interpolate_pattern_box(StringGrid* g, int box, int rows, b
 
 void Tmulti_pop_Frm::Button1Click()
 {
-    ui::informing(this, [&] { interpolate_row_box(1, urban_workspace().multi_grid_current_row, 0); });
+    ui::informing(this, [&] { interpolate_row_box(1, ui_->StringGrid1->acting_row(), 0); });
 }
 void Tmulti_pop_Frm::Button2Click()
 {
-    ui::informing(this, [&] { interpolate_row_box(2, urban_workspace().multi_grid_current_row, 1); });
+    ui::informing(this, [&] { interpolate_row_box(2, ui_->StringGrid2->acting_row(), 1); });
 }
 void Tmulti_pop_Frm::Button3Click()
 {
-    ui::informing(this, [&] { interpolate_row_box(3, urban_workspace().multi_grid_current_row, 2); });
+    ui::informing(this, [&] { interpolate_row_box(3, ui_->StringGrid3->acting_row(), 2); });
 }
 void Tmulti_pop_Frm::Button6Click()
 {
-    ui::informing(this, [&] { interpolate_row_box(8, urban_workspace().multi_grid_current_row, 3); });
+    ui::informing(this, [&] { interpolate_row_box(8, ui_->StringGrid8->acting_row(), 3); });
 }
 void Tmulti_pop_Frm::Button4Click() { ui::informing(this, [&] { interpolate_pattern_box(ui_->StringGrid4, 0, 35, true); }); }
 void Tmulti_pop_Frm::Button5Click() { ui::informing(this, [&] { interpolate_pattern_box(ui_->StringGrid5, 1, 35, true); }); }
@@ -415,69 +411,52 @@ void Tmulti_pop_Frm::Button7Click()
     ui::informing(this, [&] { interpolate_pattern_box(g, 2, 101, false); });
 }
 
-void Tmulti_pop_Frm::SpinEdit16Change()
+void Tmulti_pop_Frm::SpinEdit16Change() { years_->changed(); }
+void Tmulti_pop_Frm::SpinEdit17Change() { years_->changed(); }
+
+// The grids for new years, as the menu command lays them out, with what the loaders put in;
+// the cells typed before are kept afterwards.
+void Tmulti_pop_Frm::lay_out_years(int years)
 {
-    projection_workspace().years_changed = 1;
-    ui_->BitBtn2->setEnabled(false);
+    projection_workspace().proj_year_count = years;
+    urban_workspace().urban.proj_year_count = years;
+    ui_->StringGrid1->set_col_count(checked_add(years, 1));
+    lay_out_grids(years);
+    // An input error of one loader is reported and the re-lay goes on with the next.
+    ComboBox2Change();
+    ComboBox3Change();
+    ComboBox4Change();
+    ComboBox5Change();
+    ComboBox6Change();
+    ComboBox1Change();
+    ComboBox10Change();
+    ComboBox11Change();
+    ComboBox12Change();
+    ComboBox13Change();
 }
 
-void Tmulti_pop_Frm::SpinEdit17Change() { SpinEdit16Change(); }
+void Tmulti_pop_Frm::after_years() { reset_boxes(); }
 
-void Tmulti_pop_Frm::rebuild_grids()
+// Every interpolation box back to the whole span: start B + 1, end E.
+void Tmulti_pop_Frm::reset_boxes()
 {
-    ProjectionWorkspace& ws = projection_workspace();
-    const int b = base_year(), e = end_year();
-    if (ws.years_changed == 1) {
-        const int years = checked_sub(e, b);
-        if (years < 0) throw RangeError();
-        ws.proj_year_count = years;
-        urban_workspace().urban.proj_year_count = years;
-        const QString zero = QStringLiteral("0");
-
-        StringGrid* g1 = ui_->StringGrid1;
-        g1->set_cell(0, 1, QStringLiteral("农村"));
-        g1->set_cell(0, 2, QStringLiteral("城市"));
-        for (int c = 1; c <= years; ++c) {
-            g1->set_cell(c, 1, zero);
-            g1->set_cell(c, 2, zero);
-        }
-        year_headers(g1, years);
-        lay_out_migration_grids(years, zero);
-        // An input error of one loader is reported and the rebuild goes on with the next.
-        ComboBox2Change();
-        ComboBox3Change();
-        ComboBox4Change();
-        ComboBox5Change();
-        ComboBox6Change();
-        ComboBox1Change();
-        ComboBox10Change();
-        ComboBox11Change();
-        ComboBox12Change();
-        ComboBox13Change();
-        ws.years_changed = 0;
-        ui_->BitBtn2->setEnabled(true);
-    }
-    QSpinBox* ends[] = {ui_->SpinEdit3, ui_->SpinEdit5, ui_->SpinEdit7, ui_->SpinEdit9,
-                        ui_->SpinEdit11, ui_->SpinEdit13, ui_->SpinEdit15};
-    QSpinBox* starts[] = {ui_->SpinEdit2, ui_->SpinEdit4, ui_->SpinEdit6, ui_->SpinEdit8,
-                          ui_->SpinEdit10, ui_->SpinEdit12, ui_->SpinEdit14};
-    for (QSpinBox* s : ends) s->setRange(checked_add(b, 2), e);
-    for (QSpinBox* s : starts) s->setRange(b, e);
-    for (QSpinBox* s : ends) s->setValue(e);
-    for (QSpinBox* s : starts) s->setValue(checked_add(b, 1));
+    reset_interpolation_boxes({ui_->SpinEdit2, ui_->SpinEdit4, ui_->SpinEdit6, ui_->SpinEdit8, ui_->SpinEdit10,
+                               ui_->SpinEdit12, ui_->SpinEdit14},
+                              {ui_->SpinEdit3, ui_->SpinEdit5, ui_->SpinEdit7, ui_->SpinEdit9, ui_->SpinEdit11,
+                               ui_->SpinEdit13, ui_->SpinEdit15},
+                              {}, base_year(), end_year());
 }
 
-void Tmulti_pop_Frm::SpinEdit16DblClick()
+void Tmulti_pop_Frm::PageControl1Change()
 {
-    if (multi_pop_Frm) multi_pop_Frm->rebuild_grids();
+    if (years_->relay(false)) reset_boxes();
 }
-void Tmulti_pop_Frm::SpinEdit17DblClick() { SpinEdit16DblClick(); }
-void Tmulti_pop_Frm::PageControl1Change() { SpinEdit16DblClick(); }
 
 void Tmulti_pop_Frm::BitBtn1Click() { done(QDialog::Rejected); }
 
 void Tmulti_pop_Frm::BitBtn2Click()
 {
+    if (!years_->relay()) return;
     // The run uses what the lists show: each list with a field must have loaded it.
     try {
         fields_->require_loaded({ui_->ComboBox2, ui_->ComboBox3, ui_->ComboBox4, ui_->ComboBox5, ui_->ComboBox6,

@@ -19,6 +19,7 @@ namespace vantelo {
 
 class FieldBinding;
 class StringGrid;
+class YearSpan;
 
 class Tmulti_pop_Frm : public QDialog {
     Q_OBJECT
@@ -46,7 +47,7 @@ public:
     void ComboBox12Change();
     void ComboBox6Change();
     void ComboBox13Change();
-    // Current row of the one-row grids (StringGrid1SelectCell serves StringGrid8 too).
+    // The current cell of the one-row grids, which their boxes act on.
     void StringGrid1SelectCell(int col, int row);
     void StringGrid2SelectCell(int col, int row);
     void StringGrid3SelectCell(int col, int row);
@@ -61,17 +62,12 @@ public:
     // Year span.
     void SpinEdit16Change();
     void SpinEdit17Change();
-    void SpinEdit16DblClick();
-    void SpinEdit17DblClick();
     void PageControl1Change();
     // 取消 and 运算.
     void BitBtn1Click();
     void BitBtn2Click();
 
     StringGrid* grid(int n) const;  // StringGrid1..StringGrid8
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class Part { rural, urban };
@@ -81,7 +77,9 @@ private:
     void mortality_loader(QComboBox* box, Part part, projection::Sex sex);
     void fertility_loader(QComboBox* box, Part part);
     int loader_start(Part part);
-    void rebuild_grids();
+    void lay_out_years(int years);
+    void after_years();
+    void reset_boxes();
     void lay_out_migration_grids(int years, const QString& zero);
     void year_headers(StringGrid* g, int years);
     void interpolate_row_box(int grid_no, int row, int box);
@@ -92,6 +90,7 @@ private:
     // The item chosen in the migration-share box's sex list (ComboBox7): 0 男性, 1 女性, -1 none,
     // as after text typed into the list.
     int share_sex_item_ = 0;
+    YearSpan* years_ = nullptr;
 };
 
 // The urban/rural projection form in use (the newest).

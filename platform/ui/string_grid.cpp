@@ -1,6 +1,9 @@
 #include "platform/ui/string_grid.h"
 
+#include <QHash>
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
@@ -113,7 +116,7 @@ QString StringGrid::cell(int col, int row) const { return QString::fromStdString
 void StringGrid::set_cell(int col, int row, const QString& text)
 {
     cells_->set_cell(col, row, text.toStdString());
-    if (col >= 0 && row >= 0 && col < columnCount() && row < rowCount()) show_cell(col, row);
+    if (!held_ && col >= 0 && row >= 0 && col < columnCount() && row < rowCount()) show_cell(col, row);
 }
 
 void StringGrid::set_col_count(int n)
@@ -121,45 +124,146 @@ void StringGrid::set_col_count(int n)
     if (n < 0) throw RangeError();
     // the form's design gives the row count; the model takes it on first use
     cells_->set_size(n, std::max(cells_->row_count(), rowCount()));
-    refresh();
+    if (!held_) refresh();
 }
 
 void StringGrid::set_row_count(int n)
 {
     if (n < 0) throw RangeError();
     cells_->set_size(std::max(cells_->col_count(), columnCount()), n);
+    if (!held_) refresh();
+}
+
+void StringGrid::release()
+{
+    if (held_ > 0 && --held_ == 0) refresh();
+}
+
+void StringGrid::set_read_only(bool read_only)
+{
+    read_only_ = read_only;
+    setEditTriggers(read_only ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
     refresh();
 }
 
-void StringGrid::show_cell(int col, int row)
+bool StringGrid::fixed(int col, int row) const
 {
-    filling_ = true;
+    return (row == 0 && rowCount() > 1) || (col == 0 && columnCount() > 1);
+}
+
+void StringGrid::select(int col, int row)
+{
+    if (fixed(col, row)) {
+        col = std::max(col, 1);
+        row = std::max(row, 1);
+    }
+    if (col < columnCount() && row < rowCount()) setCurrentCell(row, col);
+}
+
+QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex to = QTableWidget::moveCursor(action, modifiers);
+    if (!to.isValid() || !fixed(to.column(), to.row())) return to;
+    const int row = rowCount() > 1 ? std::max(to.row(), 1) : to.row();
+    const int col = columnCount() > 1 ? std::max(to.column(), 1) : to.column();
+    return model()->index(row, col);
+}
+
+void StringGrid::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (at.isValid() && fixed(at.column(), at.row())) {
+        event->accept();
+        return;
+    }
+    QTableWidget::mousePressEvent(event);
+}
+
+// The item of a cell, made on first use: fixed cells greyed and closed to typing, value cells
+// open to it unless the grid is read-only.
+QTableWidgetItem* StringGrid::cell_item(int col, int row)
+{
     QTableWidgetItem* it = item(row, col);
     if (!it) {
         it = new QTableWidgetItem;
         if (row == 0 || col == 0) {
             it->setFlags(Qt::ItemIsEnabled);
             it->setBackground(palette().button());
+        } else if (read_only_) {
+            it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         }
         setItem(row, col, it);
+    } else if (row != 0 && col != 0) {
+        const Qt::ItemFlags want = read_only_ ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
+                                              : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+        if ((it->flags() & (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable)) != want)
+            it->setFlags((it->flags() & ~(Qt::ItemIsEditable)) | want);
     }
-    const QString text = cell(col, row);
-    it->setText(text);
+    return it;
+}
+
+// The width a column needs to show the whole text.
+int StringGrid::text_width(const QString& text) const
+{
+    return fontMetrics().horizontalAdvance(text) + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+}
+
+void StringGrid::show_cell(int col, int row)
+{
+    filling_ = true;
+    QTableWidgetItem* it = cell_item(col, row);
+    std::string stored = cells_->cell(col, row);
+    const QString text = QString::fromStdString(stored);
+    if (it->text() != text) it->setText(text);
+    if (static_cast<std::size_t>(row) < shown_.size() && static_cast<std::size_t>(col) < shown_[row].size())
+        shown_[row][col] = std::move(stored);
     // Columns widen to show their whole texts (up to 15 significant digits after an
     // interpolation); they never narrow below the form's width.
-    const int need = fontMetrics().horizontalAdvance(text) + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+    const int need = text_width(text);
     if (need > columnWidth(col)) setColumnWidth(col, need);
     filling_ = false;
 }
 
+// Shows the whole store in one pass: the texts go to the items without a notice per cell, each
+// column is widened once, and the grid is painted once afterwards.
 void StringGrid::refresh()
 {
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
     filling_ = true;
-    setColumnCount(cells_->col_count());
-    setRowCount(cells_->row_count());
+    const int cols = cells_->col_count(), rows = cells_->row_count();
+    setColumnCount(cols);
+    setRowCount(rows);
+    // Items made now show nothing yet; the items kept keep their texts at their places.
+    shown_.resize(static_cast<std::size_t>(rows));
+    for (auto& r : shown_) r.resize(static_cast<std::size_t>(cols));
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+    const QFontMetrics metrics = fontMetrics();
+    QHash<QString, int> widths;
+    {
+        const QSignalBlocker quiet(model());
+        for (int c = 0; c < cols; ++c) {
+            int widest = 0;
+            for (int r = 0; r < rows; ++r) {
+                std::string& shown = shown_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                const bool made = item(r, c) == nullptr;
+                QTableWidgetItem* it = cell_item(c, r);
+                std::string stored = cells_->cell(c, r);
+                if (!made && shown == stored) continue;
+                const QString text = QString::fromStdString(stored);
+                it->setText(text);
+                shown = std::move(stored);
+                auto w = widths.constFind(text);
+                if (w == widths.constEnd()) w = widths.insert(text, metrics.horizontalAdvance(text));
+                widest = std::max(widest, *w);
+            }
+            if (widest + margin > columnWidth(c)) setColumnWidth(c, widest + margin);
+        }
+    }
     filling_ = false;
-    for (int r = 0; r < rowCount(); ++r)
-        for (int c = 0; c < columnCount(); ++c) show_cell(c, r);
+    setUpdatesEnabled(updates);
+    viewport()->update();
+    if (frozen_) frozen_->viewport()->update();
 }
 
 void StringGrid::take_design_size()
@@ -171,7 +275,11 @@ void StringGrid::take_design_size()
 void StringGrid::user_edited(QTableWidgetItem* it)
 {
     if (filling_ || !it) return;
-    cells_->set_cell(it->column(), it->row(), it->text().toStdString());
+    std::string text = it->text().toStdString();
+    cells_->set_cell(it->column(), it->row(), text);
+    if (static_cast<std::size_t>(it->row()) < shown_.size() && static_cast<std::size_t>(it->column()) < shown_[it->row()].size())
+        shown_[it->row()][it->column()] = std::move(text);
+    emit cell_edited(it->column(), it->row());
 }
 
 }  // namespace vantelo::ui

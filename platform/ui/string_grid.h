@@ -5,6 +5,7 @@
 // computing code wrote. A grid made without a store keeps its cells in one of its own.
 #include <QTableView>
 #include <QTableWidget>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,13 +59,33 @@ public:
     // The store takes the size the form's design gave the grid.
     void take_design_size();
 
+    // While held, cell writes and size changes go to the store only; release() shows the
+    // store at once. Holds nest.
+    void hold() { ++held_; }
+    void release();
+
+    // A computed grid: no cell takes typing.
+    void set_read_only(bool read_only);
+
+    // The value cell a command of the grid acts on: the current row and column, row 1 and
+    // column 1 while none is current.
+    int acting_row() const { return std::max(currentRow(), 1); }
+    int acting_col() const { return std::max(currentColumn(), 1); }
+    // Makes (col, row) the current cell.
+    void select(int col, int row);
+
 signals:
     // The user selected the cell (col, row) with the mouse or the keyboard.
     void select_cell(int col, int row);
+    // The user finished typing into the cell (col, row); the store holds the text.
+    void cell_edited(int col, int row);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
+    // The fixed row and column are never current: moves and clicks stop at the value cells.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void set_up();
@@ -73,11 +94,19 @@ private:
     void place_frozen_column();
     void show_only_label_column();
     void show_cell(int col, int row);
+    QTableWidgetItem* cell_item(int col, int row);
+    int text_width(const QString& text) const;
     void user_edited(QTableWidgetItem* item);
+    bool fixed(int col, int row) const;
 
     std::unique_ptr<TextCells> own_;
     GridCells* cells_ = nullptr;
     bool filling_ = false;
+    int held_ = 0;
+    bool read_only_ = false;
+    // The texts the items show, [row][col], so that showing the store again touches only the
+    // cells whose text changed.
+    std::vector<std::vector<std::string>> shown_;
     QTableView* frozen_ = nullptr;
 };
 

@@ -65,6 +65,12 @@ real urban_share(const RunInputs& in)
     return u0;
 }
 
+const GridModel& pattern_grid(const RunInputs& in, int k)
+{
+    if (k < 1 || k > 3) throw RangeError();
+    return in.pattern_grids[static_cast<std::size_t>(k - 1)];
+}
+
 void check_inputs(ProjectionWorkspace& ws, const RunInputs& in)
 {
     ws.logit_eps = 1e-9;
@@ -72,6 +78,9 @@ void check_inputs(ProjectionWorkspace& ws, const RunInputs& in)
         for (const auto& t : in.field_texts)
             if (t.empty()) throw InputMessage(msg_not_enough_fields);
     check_loaded_values(ws, ws.age_group_count);
+    static const char* pattern_names[] = {"1孩生育模式", "2孩生育模式", ">=3孩生育模式"};
+    for (int k = 1; k <= std::min(ws.parity_count, 3); ++k)
+        check_pattern_sums(pattern_grid(in, k), ws.proj_year_count, pattern_names[k - 1]);
 }
 
 void size_for_run(ProjectionWorkspace& ws, int n, int y)
@@ -90,11 +99,6 @@ void size_for_run(ProjectionWorkspace& ws, int n, int y)
     resize_array(ws.birth_share_female, y);
 }
 
-const GridModel& pattern_grid(const RunInputs& in, int k)
-{
-    if (k < 1 || k > 3) throw RangeError();
-    return in.pattern_grids[static_cast<std::size_t>(k - 1)];
-}
 
 void read_yearly_inputs(ProjectionWorkspace& ws, const RunInputs& in, RunState& st)
 {

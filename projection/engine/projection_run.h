@@ -43,6 +43,8 @@ struct RunInputs {
 //   logit_eps = 1e-9; unless from_wizard, an empty field text: "选定原始数据变量不够!";
 //   then for each age x in turn: P_m < 0, P_f < 0, m_m <= 0 or > 1, m_f <= 0 or > 1,
 //   asfr[x][0] < 0 or > 1, with the messages "男性年龄别人口数据格式不正确." ... "年龄别生育率数据格式不正确.".
+//   then the pattern of each parity 1..parity_count whose year column does not add up to 1
+//   within 1 % (check_pattern_sums, named "1孩生育模式", "2孩生育模式", ">=3孩生育模式").
 // Y <= 0 raises the range error before any array is sized.
 //
 // Then sizing, the yearly inputs (floating grid, the floating population, the urban share,

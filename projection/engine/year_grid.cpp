@@ -156,6 +156,82 @@ void interpolate_pattern_rows(GridModel& g, int start_year, int end_year, int ba
     }
 }
 
+namespace {
+
+// The calendar year a header cell names; false for a header that is not a whole number.
+bool header_year(const GridModel& g, int col, int& year)
+{
+    const std::string& t = g.cell(col, 0);
+    if (t.empty() || t.size() > 9) return false;
+    int v = 0;
+    std::size_t i = t[0] == '-' ? 1 : 0;
+    if (i == t.size()) return false;
+    for (; i < t.size(); ++i) {
+        if (t[i] < '0' || t[i] > '9') return false;
+        v = v * 10 + (t[i] - '0');
+    }
+    year = t[0] == '-' ? -v : v;
+    return true;
+}
+
+}  // namespace
+
+void keep_cells_across_years(const GridModel& before, GridModel& after, int first_row, int last_row)
+{
+    std::map<int, int> column_of;  // calendar year -> column of `before`
+    int last_year = 0, last_col = 0;
+    for (int c = 1; c < before.col_count(); ++c) {
+        int y = 0;
+        if (!header_year(before, c, y)) continue;
+        column_of[y] = c;
+        if (last_col == 0 || y > last_year) last_year = y, last_col = c;
+    }
+    if (last_col == 0) return;
+    for (int c = 1; c < after.col_count(); ++c) {
+        int y = 0;
+        if (!header_year(after, c, y)) continue;
+        int from = 0;
+        if (auto it = column_of.find(y); it != column_of.end())
+            from = it->second;
+        else if (y > last_year)
+            from = last_col;
+        else
+            continue;
+        for (int r = first_row; r <= last_row; ++r) after.set_cell(c, r, before.cell(from, r));
+    }
+}
+
+void write_column_totals(GridModel& g, int rows, int first, int last, std::string_view pattern)
+{
+    for (int c = first; c <= last; ++c) {
+        real sum = 0;
+        bool numbers = true;
+        for (int i = 1; i <= rows && numbers; ++i) {
+            try {
+                sum = checked_add(sum, g.number(c, i));
+            } catch (const Error&) {  // a cell that is not a number
+                numbers = false;
+            }
+        }
+        g.set_cell(c, rows + 1, numbers ? format_pattern(to_double(sum), pattern) : std::string());
+    }
+}
+
+void check_pattern_sums(const GridModel& g, int years, std::string_view name)
+{
+    for (int c = 1; c <= years; ++c) {
+        real sum = 0;
+        try {
+            for (int i = 1; i <= 35; ++i) sum = checked_add(sum, g.number(c, i));
+        } catch (const Error&) {
+            continue;  // a cell that is not a number: the run reports it when it reads it, in its order
+        }
+        if (sum < 0.99L || sum > 1.01L)
+            throw InputMessage(std::string(name) + " " + g.cell(c, 0) + "年的合计为 " + format_general(sum)
+                               + "，应为 1（相差不超过 1%）。");
+    }
+}
+
 void relay_total_tfr(ProjectionWorkspace& ws, const GridModel& tfr_grid, GridModel& total_grid, int base_year)
 {
     const int y = ws.proj_year_count;

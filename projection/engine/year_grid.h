@@ -103,4 +103,23 @@ void interpolate_pattern_rows(GridModel& g, int start_year, int end_year, int ba
 // written with "#####.########". tfr_value is left holding the last column's sum.
 void relay_total_tfr(ProjectionWorkspace& ws, const GridModel& tfr_grid, GridModel& total_grid, int base_year);
 
+// Carries the cells of a year grid across a change of the projected years. `before` is the grid
+// as it was and `after` the grid laid out for the new years (with the loaded base values in its
+// cells); each grid's row 0 names the calendar year of its columns. For rows first_row..last_row
+// and every column of `after` whose year is t:
+//   t a year of `before`: the text of before's column of t;
+//   t after before's last year: the text of before's last column (the last year continued);
+//   t before before's first year, or `before` without years: after's cell stays.
+void keep_cells_across_years(const GridModel& before, GridModel& after, int first_row, int last_row);
+
+// Writes into row rows + 1 of columns first..last the sum of the numbers in rows 1..rows, with
+// `pattern`; a column with a cell that is not a number gets an empty total.
+void write_column_totals(GridModel& g, int rows, int first, int last, std::string_view pattern);
+
+// Refuses a fertility pattern whose shares (rows 1..35 of columns 1..years) do not add up to 1
+// within 1 %: InputMessage "<name> <year>年的合计为 <sum>，应为 1（相差不超过 1%）。", the year
+// being the column's header. A column with a cell that is not a number is left to the reading
+// of the grid, which reports that cell.
+void check_pattern_sums(const GridModel& g, int years, std::string_view name);
+
 }  // namespace vantelo::projection

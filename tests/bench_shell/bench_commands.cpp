@@ -338,7 +338,7 @@ void projection_picks(benchmark::State& state, const QString& source, const char
 void BM_SingleRegionPicks(benchmark::State& state)
 {
     projection_picks(state, sample("single_region.DB"), "Projection1", "SpinEdit10", "SpinEdit11",
-                     [](QWidget* f) { static_cast<TSingle_Region_frm*>(f)->SpinEdit11DblClick(); },
+                     [](QWidget* f) { Q_EMIT child<QSpinBox>(f, "SpinEdit11")->editingFinished(); },
                      {{"ComboBox2", "男性人口"},
                       {"ComboBox3", "女性人口"},
                       {"ComboBox4", "男性死亡率"},
@@ -350,7 +350,7 @@ BENCHMARK(BM_SingleRegionPicks)->Unit(benchmark::kMillisecond)->UseManualTime();
 void BM_UrbanRuralPicks(benchmark::State& state)
 {
     projection_picks(state, sample("urban_rural.DB"), "N6", "SpinEdit16", "SpinEdit17",
-                     [](QWidget* f) { static_cast<Tmulti_pop_Frm*>(f)->SpinEdit17DblClick(); },
+                     [](QWidget* f) { Q_EMIT child<QSpinBox>(f, "SpinEdit17")->editingFinished(); },
                      {{"ComboBox2", "农村男性人口"},
                       {"ComboBox3", "农村女性人口"},
                       {"ComboBox4", "农村男性死亡率"},

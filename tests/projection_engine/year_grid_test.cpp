@@ -251,3 +251,59 @@ TEST(Interpolation, NoModeStillReadsTheEndCells)
     EXPECT_THROW(interpolate_grid_row(g, 1, 2001, 2003, base, 3, InterpolationMode::none), ConvertError);
     EXPECT_EQ(row_of(g, 1), (std::vector<std::string>{"1", "2", "x"}));
 }
+
+// A grid's cells carried to new years: by calendar year where both spans have it, the old last
+// year continued after the old end, the laid-out (loaded) value before the old start.
+TEST(KeepCellsAcrossYears, ByCalendarYear)
+{
+    const GridModel before = row_grid({"a", "b", "c"});  // 2001..2003
+    struct Case {
+        const char* name;
+        int new_base, years;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"the end moved later", 2000, 5, {"a", "b", "c", "c", "c"}},
+        {"the end moved earlier", 2000, 2, {"a", "b"}},
+        {"the base moved earlier", 1998, 5, {"L", "L", "a", "b", "c"}},
+        {"the base moved later", 2002, 3, {"c", "c", "c"}},
+        {"wholly before", 1990, 2, {"L", "L"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridModel after(c.years + 1, 2);
+        after.set_year_headers(c.new_base);
+        for (int col = 1; col <= c.years; ++col) after.set_cell(col, 1, "L");
+        keep_cells_across_years(before, after, 1, 1);
+        EXPECT_EQ(row_of(after, 1), c.expected);
+    }
+    // a grid without years keeps nothing
+    GridModel empty(1, 2), after = row_grid({"L", "L"});
+    keep_cells_across_years(empty, after, 1, 1);
+    EXPECT_EQ(row_of(after, 1), (std::vector<std::string>{"L", "L"}));
+}
+
+TEST(PatternSums, TotalsAndTheOnePercentRule)
+{
+    GridModel g(3, 37);
+    g.set_year_headers(base);
+    for (int r = 1; r <= 35; ++r) {
+        g.set_cell(1, r, r <= 10 ? "0.1" : "0");   // sums to 1
+        g.set_cell(2, r, r <= 10 ? "0.1011" : "0"); // 1.011
+    }
+    write_column_totals(g, 35, 1, 2, "####.########");
+    EXPECT_EQ(g.cell(1, 36), "1");
+    EXPECT_EQ(g.cell(2, 36), "1.011");
+    try {
+        check_pattern_sums(g, 2, "2孩生育模式");
+        ADD_FAILURE() << "no refusal";
+    } catch (const InputMessage& m) {
+        EXPECT_STREQ(m.what(), "2孩生育模式 2002年的合计为 1.011，应为 1（相差不超过 1%）。");
+    }
+    for (int r = 1; r <= 10; ++r) g.set_cell(2, r, "0.0991");  // 0.991: inside
+    EXPECT_NO_THROW(check_pattern_sums(g, 2, "2孩生育模式"));
+    // a cell that is not a number: no total, and left to the run's reading
+    g.set_cell(2, 3, "abc");
+    write_column_totals(g, 35, 2, 2, "####.########");
+    EXPECT_EQ(g.cell(2, 36), "");
+    EXPECT_NO_THROW(check_pattern_sums(g, 2, "2孩生育模式"));
+}

@@ -159,7 +159,7 @@ TEST(EndToEnd, PreparedTableToTheViewersText)
             choose("ComboBox4", "男性死亡率");
             choose("ComboBox5", "女性死亡率");
             choose("ComboBox6", "年龄别生育率");
-            form->SpinEdit11DblClick();  // the grids follow the new end year
+            emit form->findChild<QSpinBox*>("SpinEdit11")->editingFinished();  // the grids follow the new end year
             form->grid(2)->set_cell(1, 1, "105");
             form->grid(2)->set_cell(2, 1, "105");
             form->findChild<QPushButton*>("BitBtn2")->click();

@@ -183,17 +183,17 @@ TEST(ProjectionForm, ABadColumnIsReportedAndKeptWithoutDerivedValues)
     EXPECT_EQ(f.colours["男性人口"], QColor(255, 255, 255));  // a failed load takes its colour back
 }
 
-TEST(ProjectionForm, ChangedYearsDisableTheRunUntilTheGridsAreRebuilt)
+TEST(ProjectionForm, ChangedYearsReLayTheGridsWhenTheEditIsFinished)
 {
     FormFixture f;
     f.choose("ComboBox2", "男性人口");
     auto* run = f.find<QPushButton>("BitBtn2");
-    f.find<QSpinBox>("SpinEdit11")->setValue(2005);
-    EXPECT_FALSE(run->isEnabled());
-    EXPECT_EQ(projection_workspace().years_changed, 1);
-    f.form->SpinEdit11DblClick();
+    auto* end = f.find<QSpinBox>("SpinEdit11");
+    end->setValue(2005);
     EXPECT_TRUE(run->isEnabled());
-    EXPECT_EQ(projection_workspace().years_changed, 0);
+    EXPECT_EQ(f.form->grid(2)->col_count(), 11);  // the edit is not finished yet
+    emit end->editingFinished();
+    EXPECT_TRUE(run->isEnabled());
     EXPECT_EQ(projection_workspace().proj_year_count, 5);
     EXPECT_EQ(f.form->grid(2)->col_count(), 6);
     EXPECT_EQ(f.cell(2, 5, 0), "2005");
@@ -347,9 +347,8 @@ TEST(ProjectionForm, PatternReadIntoTheCurrentColumn)
     EXPECT_EQ(f.cell(4, 2, 1), "0.05");
     EXPECT_EQ(f.cell(4, 2, 2), "0.25");
     EXPECT_EQ(f.cell(4, 2, 3), "0");      // fewer than 35 numbers: 0
-    EXPECT_EQ(f.cell(4, 2, 36), "0.0");   // the sum waits for the next interpolation
+    EXPECT_EQ(f.cell(4, 2, 36), ".3");    // the column's sum
     EXPECT_EQ(f.cell(4, 1, 1), "0.0");
-    EXPECT_EQ(projection_workspace().grid_current_row, 5);
 }
 
 namespace {

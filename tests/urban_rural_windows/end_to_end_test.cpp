@@ -133,8 +133,8 @@ TEST(UrbanEndToEnd, PreparedTableToTheViewersText)
             form->show();
             form->findChild<QSpinBox*>("SpinEdit17")->setValue(1990 + years);
             choose_all_fields(form);
-            EXPECT_FALSE(form->findChild<QPushButton*>("BitBtn2")->isEnabled());
-            form->SpinEdit17DblClick();  // the grids follow the new end year
+            EXPECT_TRUE(form->findChild<QPushButton*>("BitBtn2")->isEnabled());
+            emit form->findChild<QSpinBox*>("SpinEdit17")->editingFinished();  // the grids follow the new end year
             for (int c = 1; c <= years; ++c) {
                 form->grid(8)->set_cell(c, 1, "100");
                 form->grid(8)->set_cell(c, 2, "100");

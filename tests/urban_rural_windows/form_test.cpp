@@ -204,24 +204,24 @@ TEST(UrbanForm, InterpolationBoxes)
     f.child<QPushButton>("Button1")->click();
     EXPECT_EQ(f.services.message_texts(), QStringList{"插值设定错误！请重新设定。"});
 
-    // copy writes the end column too; the migrant grid shares the selected row
+    // copy writes the end column too; the migrant box works on the row selected in its grid
     f.grid(8)->set_cell(2, 2, "100");
     f.child<QSpinBox>("SpinEdit12")->setValue(1992);
     f.child<QSpinBox>("SpinEdit13")->setValue(1995);
     f.child<QRadioButton>("RadioButton20")->setChecked(true);
-    f.form->StringGrid1SelectCell(1, 2);
+    f.grid(8)->select(1, 2);
+    f.form->StringGrid1SelectCell(1, 1);
     f.child<QPushButton>("Button6")->click();
     EXPECT_EQ(f.row(8, 2, 1, 6), (QStringList{"0.0", "100", "100", "100", "100", "0.0"}));
 
-    // a row the grid lacks reads empty
+    // a row chosen in another grid changes nothing for the TFR box
     f.services.clear();
     f.form->StringGrid3SelectCell(1, 4);
-    f.grid(1)->set_col_count(11);
     f.child<QSpinBox>("SpinEdit2")->setValue(1991);
     f.child<QRadioButton>("RadioButton9")->setChecked(true);
     f.child<QPushButton>("Button1")->click();
-    EXPECT_EQ(f.services.message_texts(),
-              QStringList{"'' is not a valid floating point value（“总和生育率”页，第4行，1991年）"});
+    EXPECT_TRUE(f.services.messages.empty()) << f.services.message_texts().join("|").toStdString();
+    EXPECT_EQ(f.grid(1)->cell(2, 1), "1.9");
 }
 
 TEST(UrbanForm, PatternTotalsEveryColumnShareTotalsOnlyTheInterpolatedOnes)
@@ -319,7 +319,9 @@ TEST(UrbanForm, TypedSexListTextChoosesNoItem)
     }
 }
 
-TEST(UrbanForm, YearSpanChangeDisablesTheRunUntilTheGridsAreRebuilt)
+// A changed end year leaves the run enabled; the grids follow at the next change of page,
+// keeping what was typed, and the interpolation boxes take the whole span again.
+TEST(UrbanForm, YearSpanChangeReLaysTheGridsKeepingTypedCells)
 {
     FormFixture f;
     f.choose_all();
@@ -328,9 +330,7 @@ TEST(UrbanForm, YearSpanChangeDisablesTheRunUntilTheGridsAreRebuilt)
     f.child<QSpinBox>("SpinEdit5")->setValue(1995);
     auto* run = f.child<QPushButton>("BitBtn2");
     f.child<QSpinBox>("SpinEdit17")->setValue(2003);
-    EXPECT_FALSE(run->isEnabled());
-    EXPECT_EQ(projection_workspace().years_changed, 1);
-    // a new form starts enabled whatever the flag
+    EXPECT_TRUE(run->isEnabled());
     {
         QWidget other;
         Tmulti_pop_Frm* second = new_multi_pop_form(&other, fields);
@@ -339,12 +339,12 @@ TEST(UrbanForm, YearSpanChangeDisablesTheRunUntilTheGridsAreRebuilt)
     multi_pop_Frm = f.form;
     f.child<QTabWidget>("PageControl1")->setCurrentIndex(6);
     EXPECT_TRUE(run->isEnabled());
-    EXPECT_EQ(projection_workspace().years_changed, 0);
     EXPECT_EQ(projection_workspace().proj_year_count, 13);
     EXPECT_EQ(f.grid(8)->col_count(), 14);
-    EXPECT_EQ(f.row(8, 1, 1, 13), repeated("0", 13));
-    EXPECT_EQ(f.row(6, 102, 1, 13), repeated("0", 13));
-    EXPECT_EQ(f.row(1, 1, 1, 13), repeated("2", 13));  // the loaders write the TFR back
+    EXPECT_EQ(f.row(8, 1, 1, 4), (QStringList{"0.0", "100", "0.0", "0.0"}));
+    EXPECT_EQ(f.row(6, 102, 1, 13), repeated("0.0", 13));
+    EXPECT_EQ(f.row(1, 1, 1, 4), (QStringList{"2", "1.5", "2", "2"}));
+    EXPECT_EQ(f.row(1, 1, 11, 13), repeated("2", 3));  // the last year continued
     EXPECT_EQ(f.grid(3)->cell(13, 0), "2003");
     EXPECT_EQ(f.child<QSpinBox>("SpinEdit5")->value(), 2003);
     EXPECT_EQ(f.child<QSpinBox>("SpinEdit4")->value(), 1991);
@@ -352,8 +352,8 @@ TEST(UrbanForm, YearSpanChangeDisablesTheRunUntilTheGridsAreRebuilt)
     EXPECT_EQ(f.child<QSpinBox>("SpinEdit5")->minimum(), 1992);
 }
 
-// An end year before the base year: the loaders and the rebuild end with the range error
-// before anything is sized or read.
+// An end year before the base year: the loaders end with the range error before anything is
+// sized or read, and the end of the year box's edit says what is wrong.
 TEST(UrbanForm, NegativeSpanIsARangeErrorBeforeAnythingChanges)
 {
     FormFixture f;
@@ -362,8 +362,8 @@ TEST(UrbanForm, NegativeSpanIsARangeErrorBeforeAnythingChanges)
     f.child<QSpinBox>("SpinEdit17")->setValue(1985);
     f.services.clear();
     f.choose("ComboBox1", "城镇男性人口");
-    ui::guarded(f.form, [&] { f.form->SpinEdit17DblClick(); });
-    EXPECT_EQ(f.services.message_texts(), (QStringList{"Range check error", "Range check error"}));
+    emit f.child<QSpinBox>("SpinEdit17")->editingFinished();
+    EXPECT_EQ(f.services.message_texts(), (QStringList{"Range check error", "预测终止年份 1985 必须晚于基础数据年份 1990。"}));
     EXPECT_EQ(projection_workspace().pop_male, before);
     EXPECT_TRUE(urban_workspace().urban.pop_male.empty());
     EXPECT_EQ(projection_workspace().proj_year_count, 10);

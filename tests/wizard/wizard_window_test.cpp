@@ -165,7 +165,7 @@ Results table_run()
     for (auto [box, field] : {std::pair{"ComboBox2", "男性人口"}, {"ComboBox3", "女性人口"}, {"ComboBox4", "男性死亡率"},
                               {"ComboBox5", "女性死亡率"}, {"ComboBox6", "年龄别生育率"}})
         EXPECT_TRUE(test_events::pick_text(child<QComboBox>(form, box), QString::fromUtf8(field)));
-    form->SpinEdit11DblClick();
+    emit child<QSpinBox>(form, "SpinEdit11")->editingFinished();
     EXPECT_EQ(form->grid(2)->cell(1, 1), "105");
     EXPECT_EQ(form->grid(1)->cell(1, 1), "2");
     EXPECT_EQ(form->grid(4)->cell(1, 6), ".04");
@@ -235,7 +235,7 @@ TEST_F(WizardFixture, TypedValuesAndTheirFilesReachTheSameRunAsATable)
         EXPECT_FALSE(child<QSpinBox>(form, "SpinEdit11")->isEnabled());
         EXPECT_EQ(form->base_year(), 1990);
         EXPECT_EQ(form->end_year(), 2000);
-        EXPECT_FALSE(child<QPushButton>(form, "BitBtn2")->isEnabled());
+        EXPECT_TRUE(child<QPushButton>(form, "BitBtn2")->isEnabled());
         EXPECT_EQ(projection_workspace().from_wizard, 1);
         EXPECT_EQ(projection_workspace().proj_year_count, 10);
 
@@ -319,9 +319,9 @@ TEST_F(WizardFixture, TypedValuesAndTheirFilesReachTheSameRunAsATable)
             EXPECT_EQ(form->grid(4)->cell(1, 36), "1");
             EXPECT_EQ(form->grid(8)->cell(1, 1), "");
             auto* run = child<QPushButton>(form, "BitBtn2");
-            EXPECT_FALSE(run->isEnabled());
-            child<QTabWidget>(form, "PageControl1")->setCurrentIndex(1);  // the rebuild
-            EXPECT_TRUE(run->isEnabled());
+            EXPECT_TRUE(run->isEnabled());  // the grids took the wizard's years at once
+            child<QTabWidget>(form, "PageControl1")->setCurrentIndex(1);
+            EXPECT_EQ(form->grid(4)->cell(1, 6), ".04");
             EXPECT_EQ(child<QSpinBox>(form, "SpinEdit2")->value(), 1991);
             EXPECT_EQ(child<QSpinBox>(form, "SpinEdit3")->value(), 2000);
             run->click();

@@ -160,6 +160,8 @@ void run_urban_rural(ProjectionWorkspace& rural, UrbanWorkspace& uw, const Urban
     check_part(uw.urban, in.urban_fields, n);
     if (y_count < 0) throw RangeError();
     if (n > max_age_groups) throw InputMessage(msg_too_many_ages);
+    projection::check_pattern_sums(in.rural_pattern, y_count, "农村生育模式");
+    projection::check_pattern_sums(in.urban_pattern, y_count, "城市生育模式");
 
     // Work on copies; the workspaces take the results only once the whole run has succeeded.
     ProjectionWorkspace r = rural, u = uw.urban;

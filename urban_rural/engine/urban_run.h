@@ -42,6 +42,8 @@ struct UrbanRunInputs {
 // age x in turn P_m < 0, P_f < 0, m_m <= 0 or > 1, m_f <= 0 or > 1, asfr[x][0] < 0 or > 1 with
 // "男性年龄别人口数据格式不正确." ... "年龄别生育率数据格式不正确."; the same for the urban part.
 // A negative Y raises the range error, more than 102 ages InputMessage msg_too_many_ages.
+// Then each fertility pattern (rural, urban) whose year column does not add up to 1 within 1 %
+// is refused by check_pattern_sums, named "农村生育模式" or "城市生育模式".
 //
 // Each part (rural: grid rows 1, e0 rows 1 and 2, StringGrid4's pattern; urban: rows 2, e0
 // rows 3 and 4, StringGrid5's pattern) is then prepared:
