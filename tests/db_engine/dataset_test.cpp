@@ -40,6 +40,26 @@ protected:
         ds.close();
         ds.open();
     }
+    // Begins a batch in which the first record's x is set to 10, posted into the image by the
+    // move, and the second's to 20, left pending.
+    void begin_batch_with_pending_edit()
+    {
+        ds.begin_batch();
+        ds.first();
+        ds.edit();
+        ds.field(0).set_as_integer(10);
+        ds.next();    // posted into the image
+        ds.edit();
+        ds.field(0).set_as_integer(20);   // still pending
+    }
+    // Begins a batch and sets the third record's x to 30.
+    void begin_batch_setting_third()
+    {
+        ds.begin_batch();
+        ds.move_to(2);
+        ds.edit();
+        ds.field(0).set_as_integer(30);
+    }
     std::vector<std::int64_t> xs()
     {
         std::vector<std::int64_t> out;
@@ -230,13 +250,7 @@ TEST_P(Datasets, BatchWritesOnceAtItsEnd)
 TEST_P(Datasets, BatchBegunAgainIsRefusedAndKeepsWhatItHolds)
 {
     const std::string before = file_bytes(path);
-    ds.begin_batch();
-    ds.first();
-    ds.edit();
-    ds.field(0).set_as_integer(10);
-    ds.next();    // posted into the image
-    ds.edit();
-    ds.field(0).set_as_integer(20);   // still pending
+    begin_batch_with_pending_edit();
     EXPECT_EQ(error_of([&] { ds.begin_batch(); }), "A batch update is already in progress");
     EXPECT_TRUE(ds.in_batch());
     EXPECT_EQ(ds.state(), Dataset::State::Edit);
@@ -247,10 +261,7 @@ TEST_P(Datasets, BatchBegunAgainIsRefusedAndKeepsWhatItHolds)
     reopen();
     EXPECT_EQ(xs(), (std::vector<std::int64_t>{10, 20, 3}));
     // The same with nothing pending, and a batch whose only change came before the refusal.
-    ds.begin_batch();
-    ds.move_to(2);
-    ds.edit();
-    ds.field(0).set_as_integer(30);
+    begin_batch_setting_third();
     ds.post();
     EXPECT_EQ(error_of([&] { ds.begin_batch(); }), "A batch update is already in progress");
     ds.end_batch();
@@ -317,13 +328,7 @@ TEST_P(Datasets, AbandonedBatchChangesNothing)
     ObserverCounter seen;
     const std::string before = file_bytes(path);
     ds.add_observer(&seen);
-    ds.begin_batch();
-    ds.first();
-    ds.edit();
-    ds.field(0).set_as_integer(10);
-    ds.next();   // posted into the image
-    ds.edit();
-    ds.field(0).set_as_integer(20);   // pending
+    begin_batch_with_pending_edit();
     ds.abandon_batch();
     EXPECT_FALSE(ds.in_batch());
     EXPECT_EQ(ds.state(), Dataset::State::Browse);
@@ -333,10 +338,7 @@ TEST_P(Datasets, AbandonedBatchChangesNothing)
     EXPECT_EQ(file_bytes(path), before);
     ds.remove_observer(&seen);
     ds.abandon_batch();   // outside a batch: nothing
-    ds.begin_batch();
-    ds.move_to(2);
-    ds.edit();
-    ds.field(0).set_as_integer(30);
+    begin_batch_setting_third();
     ds.end_batch();
     reopen();
     EXPECT_EQ(xs(), (std::vector<std::int64_t>{1, 2, 30}));

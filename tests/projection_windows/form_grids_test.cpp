@@ -15,14 +15,7 @@
 #include <fstream>
 #include <map>
 
-#include "platform/ui/modal.h"
-#include "platform/ui/scripted_services.h"
-#include "projection/Single_Region_frm1.h"
-#include "projection/projection_links.h"
-#include "projection/single_region_launcher.h"
-#include "projection/string_grid.h"
-#include "projection_table.h"
-#include "tests/common/widget_events.h"
+#include "form_fixture.h"
 
 using namespace vantelo;
 using namespace vantelo::projection;
@@ -40,40 +33,9 @@ InputRow input_row(int x)
     return r;
 }
 
-struct Form {
-    ui::ScopedScriptedServices services;
-    ProjectionTable input{81, input_row};
-    std::map<QString, QColor> colours;
-    TSingle_Region_frm* form = nullptr;
-
-    Form()
-    {
-        reset_projection_workspace();
-        projection_workspace().proj_year_count = 10;
-        set_main_window_link({&input.table, [this](const QString& f, const QColor& c) { colours[f] = c; }});
-        form = new_single_region_form(nullptr, main_table_field_names());
-    }
-    ~Form()
-    {
-        ui::set_window_runner({});
-        set_main_window_link({});
-        delete form;
-    }
-    template <class T>
-    T* find(const char* name)
-    {
-        T* w = form->findChild<T*>(name);
-        EXPECT_TRUE(w) << name;
-        return w;
-    }
-    void choose_all()
-    {
-        const char* picks[][2] = {{"ComboBox2", "男性人口"},   {"ComboBox3", "女性人口"},
-                                  {"ComboBox4", "男性死亡率"}, {"ComboBox5", "女性死亡率"},
-                                  {"ComboBox6", "年龄别生育率"}};
-        for (const auto& [box, field] : picks)
-            ASSERT_TRUE(test_events::pick_text(find<QComboBox>(box), QString::fromUtf8(field))) << box;
-    }
+// Ten projected years when the form opens.
+struct Form : SingleRegionFormFixture {
+    Form() : SingleRegionFormFixture(input_row, 81, 10) {}
     // The user types a year into a year box and presses Enter.
     void type_year(const char* spin, int year)
     {
@@ -82,8 +44,6 @@ struct Form {
         QTest::keyClicks(s, QString::number(year));
         QTest::keyClick(s, Qt::Key_Return);
     }
-    StringGrid* grid(int n) { return form->grid(n); }
-    QString cell(int g, int col, int row) { return grid(g)->cell(col, row); }
     // The cell of calendar year `year` (the grid's own header row says which column).
     QString at_year(int g, int year, int row)
     {
@@ -163,13 +123,8 @@ TEST(ProjectionFormYears, ChangedYearsKeepTypedCellsByCalendarYear)
     EXPECT_TRUE(f.services.messages.empty()) << f.services.message_texts().join("|").toStdString();
 
     // the run uses what the grids show: 75 met in 2005
-    bool viewer = false;
-    ui::set_window_runner([&](QWidget*, bool) {
-        viewer = true;
-        return 0;
-    });
-    run->click();
-    EXPECT_TRUE(viewer);
+    f.run();
+    EXPECT_TRUE(f.viewer);
     EXPECT_EQ(ws.proj_year_count, 11);
     ASSERT_EQ(ws.res_parameters.size(), 11u);
     EXPECT_DOUBLE_EQ(ws.res_parameters[7][1], 75);  // 2005 is year index 7 from 1997
@@ -260,14 +215,9 @@ TEST(ProjectionFormGrids, PatternTotalsAreRealSumsAndTheRunRefusesBadOnes)
     EXPECT_EQ(f.grid(4)->item(36, 5)->text(), ".29");
     EXPECT_EQ(f.cell(4, 4, 36), "1");
 
-    bool viewer = false;
-    ui::set_window_runner([&](QWidget*, bool) {
-        viewer = true;
-        return 0;
-    });
-    f.find<QPushButton>("BitBtn2")->click();
+    f.run();
     EXPECT_EQ(f.services.message_texts(), QStringList{"1孩生育模式 2005年的合计为 0.29，应为 1（相差不超过 1%）。"});
-    EXPECT_FALSE(viewer);
+    EXPECT_FALSE(f.viewer);
 
     // typed back: the total follows each typed cell
     f.services.clear();
@@ -275,13 +225,13 @@ TEST(ProjectionFormGrids, PatternTotalsAreRealSumsAndTheRunRefusesBadOnes)
     EXPECT_EQ(f.cell(4, 5, 36), "1");
     f.type_cell(4, 5, 1, "0.75");
     EXPECT_EQ(f.cell(4, 5, 36), "1.011");
-    f.find<QPushButton>("BitBtn2")->click();
+    f.run();
     EXPECT_EQ(f.services.message_texts(), QStringList{"1孩生育模式 2005年的合计为 1.011，应为 1（相差不超过 1%）。"});
     f.services.clear();
     f.type_cell(4, 5, 1, "0.745");  // 1.006: inside 1 %
-    f.find<QPushButton>("BitBtn2")->click();
+    f.run();
     EXPECT_TRUE(f.services.messages.empty()) << f.services.message_texts().join("|").toStdString();
-    EXPECT_TRUE(viewer);
+    EXPECT_TRUE(f.viewer);
 }
 
 // Each box acts on its own grid's selected row and column: the TFR box on the row chosen in

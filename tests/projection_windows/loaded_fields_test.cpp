@@ -3,9 +3,7 @@
 // is, and the parameter report states what the run used.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,14 +14,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/ui/modal.h"
-#include "platform/ui/scripted_services.h"
-#include "projection/Single_Region_frm1.h"
-#include "projection/projection_links.h"
-#include "projection/single_region_launcher.h"
-#include "projection/string_grid.h"
-#include "projection_table.h"
-#include "tests/common/widget_events.h"
+#include "form_fixture.h"
 #include "tests/projection_engine/run_fixture.h"
 
 using namespace vantelo;
@@ -31,73 +22,15 @@ using namespace vantelo::projection;
 
 namespace {
 
-InputRow plain_row(int x)
-{
-    InputRow r{1000, 1000, 0.01, 0.008, 0};
-    if (x == 0) r.male = 1050;
-    if (x >= 20 && x < 50) r.fertility = 0.05;  // TFR 1.5
-    return r;
-}
-
-// Death rates rising with age (Gompertz), higher for men.
-InputRow rising_row(int x)
-{
-    InputRow r = plain_row(x);
-    r.m_male = std::min(1.0, 0.0005 + 0.00005 * std::exp(0.09 * x));
-    r.m_female = std::min(1.0, 0.0003 + 0.00003 * std::exp(0.09 * x));
-    if (x == 0) r.m_male = 0.025, r.m_female = 0.02;
-    return r;
-}
-
-struct Form {
-    ui::ScopedScriptedServices services;
-    ProjectionTable input;
-    std::map<QString, QColor> colours;
-    TSingle_Region_frm* form = nullptr;
-    bool viewer = false;
-
-    explicit Form(std::function<InputRow(int)> row = plain_row, int ages = 81) : input(ages, row)
-    {
-        reset_projection_workspace();
-        set_main_window_link({&input.table, [this](const QString& f, const QColor& c) { colours[f] = c; }});
-        form = new_single_region_form(nullptr, main_table_field_names());
-        ui::set_window_runner([this](QWidget*, bool) {
-            viewer = true;
-            return 0;
-        });
-    }
-    ~Form()
-    {
-        ui::set_window_runner({});
-        set_main_window_link({});
-        delete form;
-    }
-    QComboBox* list(const char* name) { return form->findChild<QComboBox*>(name); }
-    void choose(const char* box, const char* field)
-    {
-        ASSERT_TRUE(test_events::pick_text(list(box), QString::fromUtf8(field))) << box;
-    }
-    void choose_all()
-    {
-        const char* fields[][2] = {{"ComboBox2", "男性人口"},   {"ComboBox3", "女性人口"},
-                                   {"ComboBox4", "男性死亡率"}, {"ComboBox5", "女性死亡率"},
-                                   {"ComboBox6", "年龄别生育率"}};
-        for (const auto& [box, field] : fields) choose(box, field);
-    }
+struct Form : SingleRegionFormFixture {
+    using SingleRegionFormFixture::SingleRegionFormFixture;
     // The user types over the list's text and presses Enter.
     void type(const char* box, const QString& text, bool enter = true)
     {
         QLineEdit* edit = list(box)->lineEdit();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        // Chinese text arrives through the input method.
-        QInputMethodEvent typed;
-        typed.setCommitString(text);
-        QApplication::sendEvent(edit, &typed);
+        test_events::type_over(edit, text);
         if (enter) QTest::keyClick(edit, Qt::Key_Return);
     }
-    void run() { form->findChild<QPushButton*>("BitBtn2")->click(); }
-    QString cell(int grid, int col, int row) { return form->grid(grid)->cell(col, row); }
 };
 
 }  // namespace

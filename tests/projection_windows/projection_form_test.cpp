@@ -12,14 +12,7 @@
 #include <iterator>
 #include <map>
 
-#include "platform/ui/modal.h"
-#include "platform/ui/scripted_services.h"
-#include "projection/Single_Region_frm1.h"
-#include "projection/projection_links.h"
-#include "projection/single_region_launcher.h"
-#include "projection/string_grid.h"
-#include "projection_table.h"
-#include "tests/common/widget_events.h"
+#include "form_fixture.h"
 #include "tests/projection_engine/run_fixture.h"
 
 using namespace vantelo;
@@ -27,51 +20,13 @@ using namespace vantelo::projection;
 
 namespace {
 
-InputRow plain_row(int x)
-{
-    InputRow r{1000, 1000, 0.01, 0.008, 0};
-    if (x == 0) {
-        r.male = 1050;
-        r.female = 1000;
-    }
-    if (x >= 20 && x < 50) r.fertility = 0.05;  // TFR 1.5
-    return r;
-}
-
-// Opens the form the way the menu command does, on a prepared table.
-struct FormFixture {
-    ui::ScopedScriptedServices services;
-    ProjectionTable input;
-    std::map<QString, QColor> colours;
-    TSingle_Region_frm* form = nullptr;
-
-    explicit FormFixture(int years_before = 0, std::function<InputRow(int)> row = plain_row)
-        : input(81, row)
+// Opens the form the way the menu command does, on a prepared table, with `years_before`
+// projected years in the workspace.
+struct FormFixture : SingleRegionFormFixture {
+    explicit FormFixture(int years_before = 0, const std::function<InputRow(int)>& row = plain_row)
+        : SingleRegionFormFixture(row, 81, years_before)
     {
-        reset_projection_workspace();
-        projection_workspace().proj_year_count = years_before;
-        set_main_window_link({&input.table, [this](const QString& f, const QColor& c) { colours[f] = c; }});
-        form = new_single_region_form(nullptr, main_table_field_names());
     }
-    ~FormFixture()
-    {
-        set_main_window_link({});
-        delete form;
-    }
-    template <class T>
-    T* find(const char* name)
-    {
-        T* w = form->findChild<T*>(name);
-        EXPECT_TRUE(w) << name;
-        return w;
-    }
-    // The user picks a field in a list.
-    void choose(const char* box, const QString& field)
-    {
-        auto* b = find<QComboBox>(box);
-        ASSERT_TRUE(test_events::pick_text(b, field)) << field.toStdString();
-    }
-    QString cell(int grid, int col, int row) { return form->grid(grid)->cell(col, row); }
 };
 
 }  // namespace
@@ -351,20 +306,6 @@ TEST(ProjectionForm, PatternReadIntoTheCurrentColumn)
     EXPECT_EQ(f.cell(4, 1, 1), "0.0");
 }
 
-namespace {
-
-// Death rates rising with age (Gompertz), higher for men; an open last age 80 and over.
-InputRow rising_row(int x)
-{
-    InputRow r = plain_row(x);
-    r.m_male = std::min(1.0, 0.0005 + 0.00005 * std::exp(0.09 * x));
-    r.m_female = std::min(1.0, 0.0003 + 0.00003 * std::exp(0.09 * x));
-    if (x == 0) r.m_male = 0.025, r.m_female = 0.02;
-    return r;
-}
-
-}  // namespace
-
 // Targets typed into the life-expectancy grid are met, year by year, as the e(0) of each
 // fitted life table, worked out here from the survivors the run stored; the base e0 typed
 // again with two decimals is met as typed. A target out of reach ends the run with its message.
@@ -378,10 +319,7 @@ TEST(ProjectionForm, LifeExpectancyTargetsAreMetAsEachYearsLifeExpectancy)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FormFixture f(0, rising_row);
-        const char* fields[][2] = {{"ComboBox2", "男性人口"},   {"ComboBox3", "女性人口"},
-                                   {"ComboBox4", "男性死亡率"}, {"ComboBox5", "女性死亡率"},
-                                   {"ComboBox6", "年龄别生育率"}};
-        for (const auto& [box, field] : fields) f.choose(box, QString::fromUtf8(field));
+        f.choose_all();
         ProjectionWorkspace& ws = projection_workspace();
         const int years = ws.proj_year_count;
         ASSERT_EQ(years, 10);
@@ -397,13 +335,7 @@ TEST(ProjectionForm, LifeExpectancyTargetsAreMetAsEachYearsLifeExpectancy)
         const std::vector<double> a_male = projection::testing::independent_sep_factors(ws.death_rate_male, Sex::male);
         const std::vector<double> a_female = projection::testing::independent_sep_factors(ws.death_rate_female, Sex::female);
         const k_grid base_survivors = ws.lt_survivors_male;
-        bool viewer = false;
-        ui::set_window_runner([&](QWidget*, bool) {
-            viewer = true;
-            return 0;
-        });
-        f.find<QPushButton>("BitBtn2")->click();
-        ui::set_window_runner({});
+        const bool viewer = f.run();
 
         if (!c.message.isEmpty()) {
             ASSERT_EQ(f.services.messages.size(), 1u);

@@ -8,15 +8,7 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "platform/ui/modal.h"
-#include "platform/ui/scripted_services.h"
-#include "projection/engine/workspace.h"
-#include "projection/projection_links.h"
-#include "projection/string_grid.h"
-#include "urban_rural/engine/urban_workspace.h"
-#include "urban_rural/multi_pop_Frm1.h"
-#include "urban_rural/multi_pop_launcher.h"
-#include "urban_table.h"
+#include "form_fixture.h"
 
 using namespace vantelo;
 using namespace vantelo::projection;
@@ -24,33 +16,9 @@ using namespace vantelo::urban_rural;
 
 namespace {
 
-const QStringList fields = {"年龄", "农村男性人口", "农村女性人口", "农村男性死亡率", "农村女性死亡率",
-                            "农村年龄别生育率", "城镇男性人口", "城镇女性人口", "城镇男性死亡率",
-                            "城镇女性死亡率", "城镇年龄别生育率"};
-
-struct Form {
-    ui::ScopedScriptedServices services;
-    UrbanTable input{81, flat_row};
-    QWidget owner;
-    Tmulti_pop_Frm* form = nullptr;
-
-    Form()
-    {
-        reset_projection_workspace();
-        reset_urban_workspace();
-        set_main_window_link({&input.table, {}});
-        form = new_multi_pop_form(&owner, fields);
-        choose_all_fields(form);
-    }
-    ~Form()
-    {
-        ui::set_window_runner({});
-        set_main_window_link({});
-        multi_pop_Frm = nullptr;
-    }
-    StringGrid* grid(int n) { return form->grid(n); }
-    template <class W>
-    W* child(const char* name) { return form->findChild<W*>(name); }
+// Every field chosen.
+struct Form : UrbanFormFixture {
+    Form() { choose_all(); }
     void type_year(const char* spin, int year)
     {
         auto* s = child<QSpinBox>(spin);
@@ -68,17 +36,6 @@ struct Form {
     {
         for (int c = 1; c < grid(g)->col_count(); ++c)
             if (grid(g)->cell(c, 0) == QString::number(year)) grid(g)->set_cell(c, row, text);
-    }
-    bool run()
-    {
-        bool viewer = false;
-        ui::set_window_runner([&](QWidget*, bool) {
-            viewer = true;
-            return 0;
-        });
-        child<QPushButton>("BitBtn2")->click();
-        ui::set_window_runner({});
-        return viewer;
     }
 };
 

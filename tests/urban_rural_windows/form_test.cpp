@@ -16,18 +16,9 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "form_fixture.h"
 #include "platform/ui/guard.h"
-#include "platform/ui/modal.h"
-#include "platform/ui/scripted_services.h"
-#include "projection/engine/workspace.h"
-#include "projection/projection_links.h"
-#include "projection/string_grid.h"
-#include "tests/common/widget_events.h"
 #include "tests/projection_engine/run_fixture.h"
-#include "urban_rural/engine/urban_workspace.h"
-#include "urban_rural/multi_pop_Frm1.h"
-#include "urban_rural/multi_pop_launcher.h"
-#include "urban_table.h"
 
 using namespace vantelo;
 using namespace vantelo::projection;
@@ -35,37 +26,8 @@ using namespace vantelo::urban_rural;
 
 namespace {
 
-const QStringList fields = {"年龄", "农村男性人口", "农村女性人口", "农村男性死亡率", "农村女性死亡率",
-                            "农村年龄别生育率", "城镇男性人口", "城镇女性人口", "城镇男性死亡率",
-                            "城镇女性死亡率", "城镇年龄别生育率"};
-
-struct FormFixture {
-    ui::ScopedScriptedServices services;
-    UrbanTable input;
-    QWidget owner;
-    Tmulti_pop_Frm* form = nullptr;
-
-    explicit FormFixture(const std::function<UrbanRow(int)>& row = flat_row, int ages = 81) : input(ages, row)
-    {
-        reset_projection_workspace();
-        reset_urban_workspace();
-        set_main_window_link({&input.table, {}});
-        form = new_multi_pop_form(&owner, fields);
-    }
-    ~FormFixture()
-    {
-        ui::set_window_runner({});
-        set_main_window_link({});
-        multi_pop_Frm = nullptr;
-    }
-    StringGrid* grid(int n) { return form->grid(n); }
-    template <class W>
-    W* child(const char* name) { return form->findChild<W*>(name); }
-    void choose(const char* box, const char* field)
-    {
-        ASSERT_TRUE(test_events::pick_text(child<QComboBox>(box), QString::fromUtf8(field))) << box;
-    }
-    void choose_all() { choose_all_fields(form); }
+struct FormFixture : UrbanFormFixture {
+    using UrbanFormFixture::UrbanFormFixture;
     QStringList row(int g, int r, int from = 1, int to = 10)
     {
         QStringList out;
@@ -333,7 +295,7 @@ TEST(UrbanForm, YearSpanChangeReLaysTheGridsKeepingTypedCells)
     EXPECT_TRUE(run->isEnabled());
     {
         QWidget other;
-        Tmulti_pop_Frm* second = new_multi_pop_form(&other, fields);
+        Tmulti_pop_Frm* second = new_multi_pop_form(&other, urban_fields);
         EXPECT_TRUE(second->findChild<QPushButton*>("BitBtn2")->isEnabled());
     }
     multi_pop_Frm = f.form;
@@ -429,13 +391,7 @@ TEST(UrbanForm, LifeExpectancyTargetsOfBothPartsAreMetAsEachYearsLifeExpectancy)
             seps.push_back(projection::testing::independent_sep_factors(rows[r].part->life_table(rows[r].sex).death_rate,
                                                                         rows[r].sex));
         }
-        bool viewer = false;
-        ui::set_window_runner([&](QWidget*, bool) {
-            viewer = true;
-            return 0;
-        });
-        f.child<QPushButton>("BitBtn2")->click();
-        ui::set_window_runner({});
+        const bool viewer = f.run();
 
         if (!c.message.isEmpty()) {
             ASSERT_EQ(f.services.messages.size(), 1u);

@@ -2,23 +2,12 @@
 // is loaded, a table the projection cannot take is refused at load, and messages say where.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
-#include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 #include <cmath>
 
-#include "platform/ui/modal.h"
-#include "platform/ui/scripted_services.h"
-#include "projection/engine/workspace.h"
-#include "projection/projection_links.h"
-#include "projection/string_grid.h"
-#include "urban_rural/engine/urban_workspace.h"
-#include "urban_rural/multi_pop_Frm1.h"
-#include "urban_rural/multi_pop_launcher.h"
-#include "urban_table.h"
+#include "form_fixture.h"
 
 using namespace vantelo;
 using namespace vantelo::projection;
@@ -26,47 +15,7 @@ using namespace vantelo::urban_rural;
 
 namespace {
 
-const QStringList fields = {"年龄", "农村男性人口", "农村女性人口", "农村男性死亡率", "农村女性死亡率",
-                            "农村年龄别生育率", "城镇男性人口", "城镇女性人口", "城镇男性死亡率",
-                            "城镇女性死亡率", "城镇年龄别生育率"};
-
-// The user types over a list's text: Chinese text arrives through the input method.
-void type(QLineEdit* edit, const QString& text)
-{
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QInputMethodEvent typed;
-    typed.setCommitString(text);
-    QApplication::sendEvent(edit, &typed);
-}
-
-struct Form {
-    ui::ScopedScriptedServices services;
-    UrbanTable input;
-    QWidget owner;
-    Tmulti_pop_Frm* form = nullptr;
-    bool viewer = false;
-
-    explicit Form(const std::function<UrbanRow(int)>& row = flat_row, int ages = 81) : input(ages, row)
-    {
-        reset_projection_workspace();
-        reset_urban_workspace();
-        set_main_window_link({&input.table, {}});
-        form = new_multi_pop_form(&owner, fields);
-        ui::set_window_runner([this](QWidget*, bool) {
-            viewer = true;
-            return 0;
-        });
-    }
-    ~Form()
-    {
-        ui::set_window_runner({});
-        set_main_window_link({});
-        multi_pop_Frm = nullptr;
-    }
-    QComboBox* list(const char* name) { return form->findChild<QComboBox*>(name); }
-    void run() { form->findChild<QPushButton*>("BitBtn2")->click(); }
-};
+using Form = UrbanFormFixture;
 
 }  // namespace
 
@@ -75,9 +24,9 @@ struct Form {
 TEST(UrbanLoadedFields, TypedNamesLoadWhenEditingFinishes)
 {
     Form f;
-    choose_all_fields(f.form);
+    f.choose_all();
     QLineEdit* edit = f.list("ComboBox2")->lineEdit();
-    type(edit, "城镇男性人口");
+    test_events::type_over(edit, "城镇男性人口");
     EXPECT_TRUE(f.services.messages.empty()) << f.services.message_texts().join("|").toStdString();
     QTest::keyClick(edit, Qt::Key_End);
     QTest::keyClicks(edit, "x");
@@ -92,7 +41,7 @@ TEST(UrbanLoadedFields, TypedNamesLoadWhenEditingFinishes)
     EXPECT_FALSE(f.viewer);
 
     f.services.clear();
-    type(edit, "农村男性人口");
+    test_events::type_over(edit, "农村男性人口");
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_TRUE(f.services.messages.empty()) << f.services.message_texts().join("|").toStdString();
     f.run();
@@ -107,7 +56,7 @@ TEST(UrbanLoadedFields, AFailedLoadLeavesTheListNotLoaded)
         if (x == 3) r.urban_m_female = 1.5;
         return r;
     });
-    choose_all_fields(f.form);
+    f.choose_all();
     EXPECT_EQ(f.services.message_texts(), QStringList{"数据格式不正确."});
     f.services.clear();
     f.run();
@@ -132,7 +81,7 @@ TEST(UrbanLoadedFields, MessagesSayWhere)
 {
     {
         Form f;
-        choose_all_fields(f.form);
+        f.choose_all();
         f.form->grid(2)->set_cell(3, 2, "abc");
         f.run();
         EXPECT_EQ(f.services.message_texts(),
@@ -140,7 +89,7 @@ TEST(UrbanLoadedFields, MessagesSayWhere)
         EXPECT_FALSE(f.viewer);
     }
     Form f;
-    choose_all_fields(f.form);
+    f.choose_all();
     f.form->grid(3)->set_cell(5, 3, "90");
     f.run();
     EXPECT_EQ(f.services.message_texts(),
