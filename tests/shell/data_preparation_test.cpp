@@ -6,6 +6,7 @@
 #include "platform/db/atomic_file.h"
 #include "platform/db/dbase.h"
 #include "shell/dataset_model.h"
+#include "tests/common/save_type_case.h"
 #include "shell_test_util.h"
 
 namespace vantelo::shell::testing {
@@ -237,12 +238,7 @@ TEST_F(DataPreparation, AFailureAtEachWriteLeavesNoFileAndTheOpenTableOpen)
 // The chosen type decides the format of a name typed without extension; a typed extension wins.
 TEST_F(DataPreparation, ChosenTypeDecidesTheExtension)
 {
-    const struct {
-        const char* typed;
-        int filter_index;
-        const char* made;
-        db::TableFormat format;
-    } cases[] = {
+    const test_support::SaveTypeCase cases[] = {
         {"a", 1, "a.DB", db::TableFormat::Paradox},
         {"b", 2, "b.dbf", db::TableFormat::DBase},
         {"c.DB", 2, "c.DB", db::TableFormat::Paradox},

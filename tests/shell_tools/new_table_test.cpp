@@ -12,6 +12,7 @@
 #include "shell/Table_info.h"
 #include "shell/data_type.h"
 #include "shell/structure_grid_view.h"
+#include "tests/common/save_type_case.h"
 #include "tests/common/text_fit.h"
 #include "tests/db_dbase/independent.h"
 #include "tests/db_paradox/pxlib_reader.h"
@@ -486,12 +487,7 @@ TEST_F(NewTable, CreateAsksAboutAValueThatCannotBeSaved)
 // extension wins.
 TEST_F(NewTable, ChosenTypeDecidesTheFormat)
 {
-    const struct {
-        const char* typed;
-        int filter_index;
-        const char* made;
-        db::TableFormat format;
-    } cases[] = {
+    const test_support::SaveTypeCase cases[] = {
         {"n1", 1, "n1.db", db::TableFormat::Paradox},
         {"n2", 2, "n2.dbf", db::TableFormat::DBase},
         {"n3.db", 2, "n3.db", db::TableFormat::Paradox},
