@@ -22,21 +22,14 @@
 #include "analysis/Index_result1.h"
 #include "analysis/Life_table_frm1.h"
 #include "analysis/Life_table_result1.h"
-#include "analysis/analysis_launchers.h"
+#include "analysis_tool.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/scripted_services.h"
-#include "shell/fonts.h"
 #include "shell/menu.h"
 
 namespace {
 
 QString out_dir;
-
-template <class W>
-W* child(QWidget* w, const char* name)
-{
-    return w->findChild<W*>(QString::fromLatin1(name));
-}
 
 void say(const QString& text) { std::printf("%s\n", qPrintable(text)); std::fflush(stdout); }
 
@@ -70,11 +63,9 @@ int main(int argc, char** argv)
 {
     using namespace vantelo;
     ui::Application app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vantelo"));
     if (argc < 3) return 2;
     out_dir = QString::fromLocal8Bit(argv[2]);
-    shell::install_font_substitutions();
-    analysis::register_analysis_windows();
+    start_analysis_program();
     shell::Tquilta main;
     main.update_launchers();
     main.resize(1000, 700);

@@ -15,12 +15,11 @@
 #include "analysis/Life_table_frm1.h"
 #include "analysis/Life_table_result1.h"
 #include "analysis/UN_sex_age1.h"
-#include "analysis/analysis_launchers.h"
+#include "analysis_tool.h"
 #include "charts/Graph_1.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/scripted_services.h"
-#include "shell/fonts.h"
 #include "shell/menu.h"
 
 namespace {
@@ -33,22 +32,14 @@ void snap(QWidget* w, const QString& file, QSize size = {})
     w->grab().save(file);
 }
 
-template <class W>
-W* child(QWidget* w, const char* name)
-{
-    return w->findChild<W*>(QString::fromLatin1(name));
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     using namespace vantelo;
     ui::Application app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vantelo"));
     if (argc < 3) return 2;
-    shell::install_font_substitutions();
-    analysis::register_analysis_windows();
+    start_analysis_program();
     shell::Tquilta main;
     main.update_launchers();
     ui::ScopedScriptedServices svc;
