@@ -8,11 +8,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QHBoxLayout>
-#include <QListWidget>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <benchmark/benchmark.h>
 
 #include "platform/db/dataset.h"
@@ -22,6 +19,7 @@
 #include "projection/single_region_launcher.h"
 #include "tests/common/temp_dir.h"
 #include "tests/common/widget_events.h"
+#include "tests/common/window_bench.h"
 #include "urban_rural/engine/urban_workspace.h"
 #include "urban_rural/multi_pop_Frm1.h"
 #include "urban_rural/multi_pop_launcher.h"
@@ -90,22 +88,7 @@ void relay_loop(benchmark::State& state, QDialog* form, QSpinBox* end, int last_
 
 void BM_FloorPlainDialog(benchmark::State& state)
 {
-    for (auto _ : state) {
-        QDialog d;
-        auto* layout = new QHBoxLayout(&d);
-        auto* list = new QListWidget(&d);
-        auto* table = new QTableWidget(ages, 6, &d);
-        for (int r = 0; r < ages; ++r) {
-            list->addItem(QString::number(r));
-            for (int c = 0; c < 6; ++c) table->setItem(r, c, new QTableWidgetItem(QString::number(r * 6 + c)));
-        }
-        layout->addWidget(list);
-        layout->addWidget(table);
-        d.resize(800, 600);
-        d.show();
-        QImage shown = d.grab().toImage();
-        benchmark::DoNotOptimize(shown.bits());
-    }
+    for (auto _ : state) bench::paint_plain_dialog(ages, QSize(800, 600), 0);
 }
 BENCHMARK(BM_FloorPlainDialog)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -169,12 +152,4 @@ BENCHMARK(BM_UrbanRuralYearRelay)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::run_window_benchmarks(argc, argv); }

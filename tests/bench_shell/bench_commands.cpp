@@ -16,18 +16,14 @@
 // `floor_ms` is its mean.
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -52,6 +48,7 @@
 #include "shell/menu.h"
 #include "shell/program.h"
 #include "tests/common/widget_events.h"
+#include "tests/common/window_bench.h"
 #include "urban_rural/engine/urban_workspace.h"
 #include "urban_rural/multi_pop_Frm1.h"
 
@@ -63,22 +60,7 @@ using namespace vantelo;
 constexpr double reference_floor_ms = 6.0;
 
 // The floor: a plain dialog with an 81-row list and an 81 x 6 table, built and painted.
-void paint_floor_dialog()
-{
-    QDialog d;
-    auto* layout = new QHBoxLayout(&d);
-    auto* list = new QListWidget(&d);
-    for (int i = 0; i < 81; ++i) list->addItem(QString::number(i));
-    auto* table = new QTableWidget(81, 6, &d);
-    for (int r = 0; r < 81; ++r)
-        for (int c = 0; c < 6; ++c) table->setItem(r, c, new QTableWidgetItem(QString::number(r * 6 + c + 0.5)));
-    layout->addWidget(list);
-    layout->addWidget(table);
-    d.resize(640, 480);
-    d.show();
-    QImage shown = d.grab().toImage();
-    benchmark::DoNotOptimize(shown.bits());
-}
+void paint_floor_dialog() { bench::paint_plain_dialog(81, QSize(640, 480), 0.5); }
 
 double floor_once()
 {
@@ -398,11 +380,5 @@ void quiet(QtMsgType type, const QMessageLogContext&, const QString& text)
 int main(int argc, char** argv)
 {
     qInstallMessageHandler(quiet);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    vantelo::set_up_program();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_window_benchmarks(argc, argv, vantelo::set_up_program);
 }

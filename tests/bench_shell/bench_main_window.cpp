@@ -18,6 +18,7 @@
 #include "shell/engine/field_compute.h"
 #include "shell/menu.h"
 #include "big_table.h"
+#include "tests/common/window_bench.h"
 
 namespace {
 
@@ -90,12 +91,4 @@ BENCHMARK(BM_MainWindowCompute)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::run_window_benchmarks(argc, argv); }
