@@ -36,25 +36,12 @@ InputRow input_row(int x)
 // Ten projected years when the form opens.
 struct Form : SingleRegionFormFixture {
     Form() : SingleRegionFormFixture(input_row, 81, 10) {}
-    // The user types a year into a year box and presses Enter.
-    void type_year(const char* spin, int year)
-    {
-        auto* s = find<QSpinBox>(spin);
-        s->findChild<QLineEdit*>()->selectAll();
-        QTest::keyClicks(s, QString::number(year));
-        QTest::keyClick(s, Qt::Key_Return);
-    }
+    void type_year(const char* spin, int year) { test_events::type_year(find<QSpinBox>(spin), year); }
     // The cell of calendar year `year` (the grid's own header row says which column).
-    QString at_year(int g, int year, int row)
-    {
-        for (int c = 1; c < grid(g)->col_count(); ++c)
-            if (cell(g, c, 0) == QString::number(year)) return cell(g, c, row);
-        return QStringLiteral("<no column>");
-    }
+    QString at_year(int g, int year, int row) { return test_events::cell_at_year(grid(g), year, row); }
     void type_at_year(int g, int year, int row, const QString& text)
     {
-        for (int c = 1; c < grid(g)->col_count(); ++c)
-            if (cell(g, c, 0) == QString::number(year)) grid(g)->set_cell(c, row, text);
+        test_events::set_cell_at_year(grid(g), year, row, text);
     }
     // Typing into a grid cell through its editor, as the user does.
     void type_cell(int g, int col, int row, const QString& text)

@@ -19,23 +19,11 @@ namespace {
 // Every field chosen.
 struct Form : UrbanFormFixture {
     Form() { choose_all(); }
-    void type_year(const char* spin, int year)
-    {
-        auto* s = child<QSpinBox>(spin);
-        s->findChild<QLineEdit*>()->selectAll();
-        QTest::keyClicks(s, QString::number(year));
-        QTest::keyClick(s, Qt::Key_Return);
-    }
-    QString at_year(int g, int year, int row)
-    {
-        for (int c = 1; c < grid(g)->col_count(); ++c)
-            if (grid(g)->cell(c, 0) == QString::number(year)) return grid(g)->cell(c, row);
-        return QStringLiteral("<no column>");
-    }
+    void type_year(const char* spin, int year) { test_events::type_year(child<QSpinBox>(spin), year); }
+    QString at_year(int g, int year, int row) { return test_events::cell_at_year(grid(g), year, row); }
     void type_at_year(int g, int year, int row, const QString& text)
     {
-        for (int c = 1; c < grid(g)->col_count(); ++c)
-            if (grid(g)->cell(c, 0) == QString::number(year)) grid(g)->set_cell(c, row, text);
+        test_events::set_cell_at_year(grid(g), year, row, text);
     }
 };
 
