@@ -196,7 +196,10 @@ TEST(UnAgeSex, CommandFormAndIndex)
         click(f, "BitBtn2");  // the blank defaults name no field
         child<QLineEdit>(f, "Edit1")->setText("男性");
         click(f, "BitBtn2");  // the female box still blank
-        click(f, "Button1");  // nothing selected yet
+        click(f, "Button1");  // nothing selected yet: the box keeps its text
+        click(f, "Button2");
+        EXPECT_EQ(child<QLineEdit>(f, "Edit1")->text(), "男性");
+        EXPECT_EQ(child<QLineEdit>(f, "Edit2")->text(), " ");
         child<QListWidget>(f, "ListBox2")->setCurrentRow(0);
         click(f, "Button1");
         child<QListWidget>(f, "ListBox2")->setCurrentRow(1);
@@ -209,7 +212,8 @@ TEST(UnAgeSex, CommandFormAndIndex)
     EXPECT_EQ(services.message_texts(),
               QStringList({"没有选定男性人口变量.\n请在列表中点选男性人口的变量, 再按“男性”旁的“>>>”.",
                            "没有选定女性人口变量.\n请在列表中点选女性人口的变量, 再按“女性:”旁的“>>>”.",
-                           "List index out of bounds (-1)"}));
+                           "没有选定变量.\n请先在“变量”列表中点选一个变量, 再按“>>>”.",
+                           "没有选定变量.\n请先在“变量”列表中点选一个变量, 再按“>>>”."}));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].lines, QStringList{"联合国分性别指数:   80"});
     EXPECT_EQ(shown[0].good, "<20");

@@ -163,14 +163,52 @@ TEST(LifeTableForm, InputMessagesAndErrors)
         child<QRadioButton>(f, "RadioButton5")->click();
         child<QComboBox>(f, "ComboBox1")->setEditText("male");
         click(f, "BitBtn1");  // a sex other than "Male" or "Female": nothing at all
-        life_selected_field = 7;
-        click(f, "Button3");
     };
     run.run(*m.main);
     EXPECT_EQ(run.results, 0);
     EXPECT_EQ(services.message_texts(),
               QStringList({"Not enough variable selected!", "Not enough variable selected!", "Field '没有' not found",
-                           "'abc' is not a valid floating point value", "List index out of bounds (7)"}));
+                           "'abc' is not a valid floating point value"}));
+}
+
+// ">>>" with no field selected in the list, each button: the message says to pick one in the
+// list "变量", no error, and the box keeps what it held. An index clicked in an earlier form is
+// no choice in this one.
+TEST(LifeTableForm, ArrowsWithoutASelectedFieldSaySoAndChangeNothing)
+{
+    ui::ScopedScriptedServices services;
+    AnalysisMain m(services, three_ages());
+    const QString pick = "没有选定变量.\n请先在“变量”列表中点选一个变量, 再按“>>>”.";
+    const struct {
+        const char* state;
+        std::function<void(QListWidget*)> leave;
+    } states[] = {
+        {"never clicked", [](QListWidget*) {}},
+        {"current row without a selection", [](QListWidget* l) { l->setCurrentRow(1); l->clearSelection(); }},
+    };
+    for (const auto& s : states) {
+        SCOPED_TRACE(s.state);
+        life_selected_field = 2;  // clicked in an earlier form
+        services.messages.clear();
+        LifeTableRun run;
+        run.on_form = [&](TLife_table_frm* f) {
+            s.leave(child<QListWidget>(f, "ListBox2"));
+            child<QRadioButton>(f, "RadioButton7")->click();
+            for (const char* box : {"Edit2", "Edit3", "Edit6"}) child<QLineEdit>(f, box)->setText("typed");
+            click(f, "Button1");
+            click(f, "Button2");
+            child<QRadioButton>(f, "RadioButton8")->click();
+            click(f, "Button3");
+            for (const char* box : {"Edit2", "Edit3", "Edit6"}) EXPECT_EQ(child<QLineEdit>(f, box)->text(), "typed") << box;
+            // Then a field clicked is taken.
+            pick_field(f, 1);
+            click(f, "Button3");
+            EXPECT_EQ(child<QLineEdit>(f, "Edit6")->text(), "人口");
+        };
+        run.run(*m.main);
+        EXPECT_EQ(services.message_texts(), QStringList({pick, pick, pick}));
+        for (const auto& msg : services.messages) EXPECT_EQ(msg.kind, ui::ScriptedServices::Message::Information);
+    }
     life_selected_field = 0;
 }
 
