@@ -664,7 +664,7 @@ void TSingle_Region_frm::read_pattern(int grid_no)
     if (!ui::services().open_dialog(this, OpenDialog1) || OpenDialog1.file_name.isEmpty()) return;
     StringGrid* g = grid(grid_no);
     try {
-        read_pattern_into_grid(g->model(), projection_workspace().grid_current_col, OpenDialog1.file_name.toStdString());
+        read_pattern_into_grid(g->model(), projection_workspace().grid_current_col, OpenDialog1.native_file_name());
     } catch (...) {
         g->refresh();  // the cells read before a failure stay
         throw;
@@ -676,7 +676,7 @@ void TSingle_Region_frm::save_pattern(int grid_no)
 {
     if (!ui::services().save_dialog(this, SaveDialog1) || SaveDialog1.file_name.isEmpty()) return;
     write_pattern_from_grid(grid(grid_no)->model(), projection_workspace().grid_current_col,
-                            SaveDialog1.file_name.toStdString());
+                            SaveDialog1.native_file_name());
 }
 
 void TSingle_Region_frm::Button8Click() { read_pattern(4); }

@@ -9,13 +9,16 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "analysis/Data_quality_frm1.h"
 #include "analysis/Index_result1.h"
 #include "analysis/UN_sex_age1.h"
 #include "analysis_table.h"
 #include "platform/ui/modal.h"
+#include "tests/common/gbk_folder.h"
 
 using namespace vantelo;
 
@@ -181,6 +184,31 @@ TEST(DataQuality, ResultWindowSavesItsLines)
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(m.dir.path())) files += e.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 2);
+}
+
+// 保存 into a folder of GBK name, chosen as the dialog shows it, writes the file there.
+TEST(DataQuality, ResultWindowSavesIntoAFolderOfGbkName)
+{
+    ui::ScopedScriptedServices services;
+    std::vector<double> p = flat(9);
+    p[4] = 2000;
+    AnalysisMain m(services, {{"人口", p}});
+    test_support::GbkFolder gbk(m.dir.dir());
+    services.save_answers = {gbk.shown("年龄偏好.txt")};
+    ui::ScopedWindowRunner runner([&](QWidget* w, bool) -> int {
+        if (auto* r = qobject_cast<TIndex_Result_frm*>(w)) {
+            click(r, "BitBtn1");
+        } else if (auto* f = qobject_cast<QDialog*>(w)) {
+            child<QLineEdit>(f, "Edit2")->setText("人口");
+            click(f, "BitBtn1");
+        }
+        return 0;
+    });
+    m.main->menu_item("N3")->trigger();
+    EXPECT_TRUE(services.messages.empty()) << services.message_texts().join("|").toStdString();
+    std::ifstream in(gbk.native("年龄偏好.txt"), std::ios::binary);  // Qt cannot open a GBK path
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "2  83.33\r\n3  83.33\r\n4  166.67\r\n5  83.33\r\n6  83.33\r\n");
+    EXPECT_FALSE(std::filesystem::exists(m.dir.file("北京")));  // no folder of the UTF-8 name made
 }
 
 TEST(UnAgeSex, CommandFormAndIndex)
