@@ -96,6 +96,16 @@ struct TargetPlanning : testing::Test {
         main->Simulation1Click();
     }
 
+    // &OK on the years to 1992 (files TFR0 and TFR1) with a small search (P = 30, R = 6) and a
+    // target of 165000.
+    static void run_small_search(TTarget_Planning_Frm1& d)
+    {
+        d.SpinEdit2->setValue(1992);
+        d.Edit7->setText("165000");
+        d.Edit1->setText("30");
+        d.Edit10->setText("6");
+        d.BitBtn2->click();
+    }
     static void choose_all(TTarget_Planning_Frm1& d)
     {
         EXPECT_TRUE(test_events::pick_text(d.ComboBox2, "男性人口"));
@@ -264,11 +274,7 @@ TEST_F(TargetPlanning, RunWritesEveryYearAndDrawsItsRates)
     with_dialog([&](TTarget_Planning_Frm1& d) {
         choose_all(d);
         asfr = d.data.asfr;
-        d.SpinEdit2->setValue(1992);
-        d.Edit7->setText("165000");
-        d.Edit1->setText("30");
-        d.Edit10->setText("6");
-        d.BitBtn2->click();
+        run_small_search(d);
         EXPECT_TRUE(services.messages.empty()) << services.message_texts().join("|").toStdString();
 
         // Edit11: the last year's converged count glued to its kept count.
@@ -317,11 +323,7 @@ TEST_F(TargetPlanning, YearFilesGoIntoAStartFolderOfGbkName)
     open_table();
     with_dialog([&](TTarget_Planning_Frm1& d) {
         choose_all(d);
-        d.SpinEdit2->setValue(1992);
-        d.Edit7->setText("165000");
-        d.Edit1->setText("30");
-        d.Edit10->setText("6");
-        d.BitBtn2->click();
+        run_small_search(d);
     });
     EXPECT_TRUE(services.messages.empty()) << services.message_texts().join("|").toStdString();
     std::ifstream f(gbk.native("TFR0.txt"), std::ios::binary);
