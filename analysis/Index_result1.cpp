@@ -39,7 +39,7 @@ void TIndex_Result_frm::BitBtn1Click()
     if (!ui::services().save_dialog(this, SaveDialog1) || SaveDialog1.file_name.isEmpty()) return;
     std::vector<std::string> lines;
     for (int i = 0; i < ui_->ListBox1->count(); ++i) lines.push_back(ui_->ListBox1->item(i)->text().toStdString());
-    projection::write_text_lines(SaveDialog1.file_name.toStdString(), lines);
+    projection::write_text_lines(SaveDialog1.native_file_name(), lines);
 }
 
 void TIndex_Result_frm::BitBtn2Click() { done(QDialog::Rejected); }

@@ -5,6 +5,7 @@
 #include "analysis/Life_table_result1.h"
 #include "platform/core/numtext.h"
 #include "platform/core/input_message.h"
+#include "platform/ui/field_list.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/inform.h"
 #include "platform/db/dataset.h"
@@ -48,9 +49,7 @@ void TLife_table_frm::ListBox2Click() { life_selected_field = ui_->ListBox2->cur
 
 void TLife_table_frm::copy_selected_field(QLineEdit* edit)
 {
-    if (life_selected_field < 0 || life_selected_field >= ui_->ListBox2->count())
-        throw ListIndexError(life_selected_field);
-    edit->setText(ui_->ListBox2->item(life_selected_field)->text());
+    if (const auto field = ui::chosen_field(this, ui_->ListBox2)) edit->setText(*field);
 }
 
 void TLife_table_frm::Button1Click() { copy_selected_field(ui_->Edit2); }

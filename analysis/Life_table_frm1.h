@@ -44,7 +44,8 @@ private:
 
 // The newest life-table form.
 extern TLife_table_frm* Life_table_frm;
-// The item index last clicked in ListBox2 of any life-table form (0 at program start).
+// The item index last clicked in ListBox2 of any life-table form (0 at program start). The ">>>"
+// buttons take the field selected in the form's own list, never an index left from another form.
 extern int life_selected_field;
 // The arrays of the last computation; the result window and its chart read them.
 extern analysis::LifeTableState life_table_arrays;

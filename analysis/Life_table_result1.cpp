@@ -1,12 +1,12 @@
 #include "analysis/Life_table_result1.h"
 
-#include <QFileInfo>
-
 #include "analysis/Life_table_frm1.h"
 #include "analysis/engine/life_table_report.h"
 #include "charts/Graph_1.h"
 #include "platform/chart/color.h"
+#include "platform/db/atomic_file.h"
 #include "platform/db/table_files.h"
+#include "platform/ui/file_names.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/string_grid.h"
@@ -85,14 +85,16 @@ void TLife_table_result::BitBtn1Click()
     db::Dataset& t2 = main.Table2;
     t2.close();
     t2.set_database_name(shell::main_table().database_name());
-    // The file the engine creates: a name already ending in ".db" is taken as it is.
-    const std::string path = analysis::life_table_save_path(SaveDialog1.file_name.toStdString());
+    // The file the engine creates: a name already ending in ".db" is taken as it is. The
+    // extension is added to the name as shown, before it is mapped to the file's bytes, so
+    // that a table of GBK name the user already has is found and kept.
+    const QString shown = QString::fromStdString(analysis::life_table_save_path(SaveDialog1.file_name.toStdString()));
+    const std::string path = ui::native_path(shown);
     t2.set_table_name(path);
     t2.set_table_type(db::TableType::Paradox);
-    if (QFileInfo::exists(QString::fromStdString(path))) {
+    if (db::file_exists(path)) {
         ui::services().information_cancel_only(
-            this, QStringLiteral("File") + QString::fromStdString(path)
-                      + QStringLiteral(" already exist, Please change another file name!"));
+            this, QStringLiteral("File") + ui::shown_path(path) + QStringLiteral(" already exist, Please change another file name!"));
         return;
     }
     t2.field_defs().clear();

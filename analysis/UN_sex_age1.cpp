@@ -40,7 +40,7 @@ void TUN_sex_age_frm::fill_field_list(const QStringList& fields)
 
 void TUN_sex_age_frm::copy_current_field(QLineEdit* edit)
 {
-    edit->setText(ui::current_item_text(ui_->ListBox2));
+    if (const auto field = ui::chosen_field(this, ui_->ListBox2)) edit->setText(*field);
 }
 
 void TUN_sex_age_frm::Button1Click() { copy_current_field(ui_->Edit1); }

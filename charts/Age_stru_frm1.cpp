@@ -53,8 +53,8 @@ void TAge_stru_frm::fill_fields(const QStringList& names) { ListBox1->addItems(n
 void TAge_stru_frm::copy_numeric_item(QLineEdit* box)
 {
     // Other field types are ignored without a message.
-    const QString name = ui::current_item_text(ListBox1);
-    if (is_numeric_field(shell::main_table(), name)) box->setText(name);
+    const auto name = ui::chosen_field(this, ListBox1);
+    if (name && is_numeric_field(shell::main_table(), *name)) box->setText(*name);
 }
 
 void TAge_stru_frm::Button4Click() { copy_numeric_item(Edit2); }

@@ -197,7 +197,7 @@ void TGraph::BitBtn3Click()
         name += QStringLiteral(".") + SaveDialog1.default_ext;
         SaveDialog1.file_name = name;
     }
-    DBChart1->save_bmp(name);
+    DBChart1->save_bmp(SaveDialog1.native_file_name());
 }
 
 void TGraph::BitBtn5Click()

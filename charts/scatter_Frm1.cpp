@@ -14,7 +14,6 @@
 #include "platform/chart/chart.h"
 #include "platform/ui/field_list.h"
 #include "platform/ui/guard.h"
-#include "platform/ui/inform.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/spin_edit.h"
 #include "platform/ui/windows.h"
@@ -74,13 +73,7 @@ void Tscatter_Frm::fill_fields(const QStringList& names) { ListBox1->addItems(na
 // The current field, whatever its type.
 void Tscatter_Frm::copy_current_field(QLineEdit* box)
 {
-    // Before a field is clicked there is nothing to copy (a current row the list took on its
-    // own, without selecting it, is not a choice): the box stays as it is.
-    if (!ListBox1->currentItem() || !ListBox1->currentItem()->isSelected()) {
-        ui::inform(this, QStringLiteral("没有选定变量.\n请先在“变量选择”列表中点选一个变量, 再按“>>>”."));
-        return;
-    }
-    box->setText(ListBox1->currentItem()->text());
+    if (const auto field = ui::chosen_field(this, ListBox1)) box->setText(*field);
 }
 
 void Tscatter_Frm::Button4Click() { copy_current_field(Edit4); }

@@ -12,6 +12,7 @@
 #include "platform/chart/series.h"
 #include "platform/core/random.h"
 #include "platform/ui/field_list.h"
+#include "platform/ui/file_names.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/inform.h"
 #include "platform/ui/spin_edit.h"
@@ -152,7 +153,7 @@ void TTarget_Planning_Frm1::BitBtn2Click()
                                           : BirthsRule::none;
     in.params = SearchParamTexts{s(Edit1->text()), s(Edit2->text()), s(Edit3->text()), s(Edit4->text()),
                                  s(Edit5->text()), s(Edit10->text()), s(Edit12->text())};
-    in.report_dir = s(report_dir);
+    in.report_dir = ui::native_path(report_dir);
 
     PlanningProgress progress;
     progress.search.run_started = [this](int run) {

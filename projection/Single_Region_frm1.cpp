@@ -689,7 +689,7 @@ void TSingle_Region_frm::read_pattern(int grid_no)
     StringGrid* g = grid(grid_no);
     const int col = g->acting_col();
     try {
-        read_pattern_into_grid(g->model(), col, OpenDialog1.file_name.toStdString());
+        read_pattern_into_grid(g->model(), col, OpenDialog1.native_file_name());
     } catch (...) {
         write_pattern_total(g, col, 35, pattern_total);
         g->refresh();  // the cells read before a failure stay
@@ -702,8 +702,7 @@ void TSingle_Region_frm::read_pattern(int grid_no)
 void TSingle_Region_frm::save_pattern(int grid_no)
 {
     if (!ui::services().save_dialog(this, SaveDialog1) || SaveDialog1.file_name.isEmpty()) return;
-    write_pattern_from_grid(grid(grid_no)->model(), grid(grid_no)->acting_col(),
-                            SaveDialog1.file_name.toStdString());
+    write_pattern_from_grid(grid(grid_no)->model(), grid(grid_no)->acting_col(), SaveDialog1.native_file_name());
 }
 
 void TSingle_Region_frm::Button8Click() { read_pattern(4); }

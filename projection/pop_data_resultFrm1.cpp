@@ -96,7 +96,7 @@ void Tpop_data_resultForm1::Button1Click()
     // A name without an extension takes the one of the type chosen in the dialog.
     if (QFileInfo(SaveDialog1.file_name).suffix().isEmpty())
         SaveDialog1.file_name += SaveDialog1.filter_index == text_filter_index ? QStringLiteral(".txt") : QStringLiteral(".rtf");
-    const std::string path = SaveDialog1.file_name.toStdString();
+    const std::string path = SaveDialog1.native_file_name();
     if (SaveDialog1.file_name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) {
         projection::write_text_lines(path, lines());
         return;

@@ -47,7 +47,7 @@ void WizardPage::read_file()
     ui::informing(this, [&] {
         if (!ui::services().open_dialog(this, OpenDialog1) || OpenDialog1.file_name.isEmpty()) return;
         const int per_line = grid_->col_count() - 1;
-        const auto rows = read_wizard_rows(OpenDialog1.file_name.toStdString(), per_line, required_rows_,
+        const auto rows = read_wizard_rows(OpenDialog1.native_file_name(), per_line, required_rows_,
                                            checked_sub(grid_->row_count(), 1));
         for (std::size_t i = 0; i < rows.size(); ++i)
             for (int k = 0; k < per_line; ++k)
@@ -64,7 +64,7 @@ void WizardPage::save_file()
         for (int c = 1; c < grid_->col_count(); ++c) row.push_back(grid_->cell(c, r).toStdString());
         rows.push_back(std::move(row));
     }
-    write_wizard_rows(SaveDialog1.file_name.toStdString(), rows);
+    write_wizard_rows(SaveDialog1.native_file_name(), rows);
 }
 
 }  // namespace vantelo

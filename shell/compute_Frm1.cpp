@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "platform/ui/field_list.h"
+#include "platform/ui/file_names.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/inform.h"
 #include "shell/app_state.h"
@@ -122,7 +123,7 @@ void register_compute()
 {
     register_window(QStringLiteral("Compute1"), [](Tquilta& main) -> QWidget* {
         Tcompute_Frm* w = new_window(&main, compute_Frm);
-        w->ComboBox5->setEditText(QString::fromStdString(main.Table1.table_name()));
+        w->ComboBox5->setEditText(ui::shown_path(main.Table1.table_name()));
         w->fill_field_lists(main.field_names());
         return w;
     });

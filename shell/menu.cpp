@@ -318,7 +318,7 @@ void Tquilta::open_table(const QString& file)
 void Tquilta::FormCreate()
 {
     setWindowState(windowState() | Qt::WindowMaximized);
-    start_dir = QDir::currentPath();
+    start_dir = ui::current_folder();
 }
 
 // ---- the shared launch path ----

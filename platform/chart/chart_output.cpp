@@ -1,12 +1,13 @@
 #include "platform/chart/chart_output.h"
 
 #include <algorithm>
+#include <vector>
 
+#include <QBuffer>
 #include <QImageWriter>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
 
 #include "platform/chart/chart.h"
 #include "platform/chart/chart_painter.h"
@@ -26,27 +27,23 @@ QImage render_chart(const Chart& chart, QSize size)
     return image;
 }
 
-void save_chart_bmp(const Chart& chart, QSize size, const QString& path)
+void save_chart_bmp(const Chart& chart, QSize size, const std::string& path)
 {
-    const auto fail = [&path] { throw ChartError(("Cannot create file " + path).toStdString()); };
-    if (path.isEmpty()) fail();
+    const auto fail = [&path] { throw ChartError("Cannot create file " + db::shown_name(path)); };
+    if (path.empty()) fail();
     try {
-        db::check_file_name(path.toStdString());
+        db::check_file_name(path);
+        const QImage image = render_chart(chart, size);
+        if (image.isNull()) fail();
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        if (!QImageWriter(&buffer, "bmp").write(image)) fail();
+        const auto* bytes = reinterpret_cast<const unsigned char*>(bmp.constData());
+        db::write_file_atomically(path, std::vector<unsigned char>(bytes, bytes + bmp.size()), "bitmap");
     } catch (const EngineError& e) {
         throw ChartError(e.what());
     }
-    const QImage image = render_chart(chart, size);
-    if (image.isNull()) fail();
-    // QSaveFile writes a temporary file beside the target and renames it over the target
-    // only on commit, so a failed write leaves neither a partial file nor a damaged old one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) fail();
-    QImageWriter writer(&file, "bmp");
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        fail();
-    }
-    if (!file.commit()) fail();
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QSize>
 #include <QString>
+#include <string>
 
 class QPrinter;
 
@@ -16,12 +17,14 @@ class Chart;
 // The chart drawn into a new RGB32 image of `size`; a null image for a size of zero or below.
 QImage render_chart(const Chart& chart, QSize size);
 
-// Writes the chart at `size` as a BMP file. The file is written to a temporary file and
-// renamed over `path` at the end, so a failure leaves no half-written file and an existing
-// file as it was. A name the rule for written files refuses (db::check_file_name) raises
-// ChartError with its message; any other failure (no area to draw, a path that cannot be
-// created or written) raises ChartError "Cannot create file <path>".
-void save_chart_bmp(const Chart& chart, QSize size, const QString& path);
+// Writes the chart at `size` as a BMP file at `path` (the file's bytes on the disk, so a folder
+// of GBK name is written like any other). The file is written whole through the engine's
+// writer (db::write_file_atomically: a temporary file renamed over `path`), so a failure leaves
+// no half-written file and an existing file as it was. A name the rule for written files
+// refuses (db::check_file_name) raises ChartError with its message; no area to draw raises
+// ChartError "Cannot create file <path>"; a file that cannot be written raises ChartError with
+// the writer's message ("Cannot create file <path>: the folder <folder> does not exist", ...).
+void save_chart_bmp(const Chart& chart, QSize size, const std::string& path);
 
 // How a chart of `size` pixels goes onto a page whose printable area is `page` (in device
 // pixels at `dpi`): the chart is laid out at `layout_size` and drawn scaled by `scale`, centred.

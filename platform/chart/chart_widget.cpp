@@ -24,7 +24,7 @@ QImage ChartWidget::render_to_image() const
     return render_chart(chart_, size());
 }
 
-void ChartWidget::save_bmp(const QString& path) const
+void ChartWidget::save_bmp(const std::string& path) const
 {
     save_chart_bmp(chart_, size(), path);
 }

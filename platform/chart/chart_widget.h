@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QString>
 #include <QWidget>
+#include <string>
 
 #include "platform/chart/chart.h"
 #include "platform/chart/chart_layout.h"
@@ -25,8 +26,8 @@ public:
     ChartLayout current_layout() const;
     // The chart at the widget's size (the same drawing as the screen, the file and the print).
     QImage render_to_image() const;
-    // BMP of the widget's size; raises ChartError "Cannot create file <path>".
-    void save_bmp(const QString& path) const;
+    // BMP of the widget's size at path (the file's bytes), as save_chart_bmp writes it.
+    void save_bmp(const std::string& path) const;
     // Landscape print of the chart; the printer's orientation is restored afterwards.
     void print_landscape(QPrinter& printer) const;
 

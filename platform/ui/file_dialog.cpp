@@ -105,13 +105,13 @@ FileDialog::FileDialog(QWidget* parent, const FileDialogState& state, Mode mode)
 
     QString start;
     if (!state.file_name.isEmpty()) {
-        const QString chosen = joined(QDir::currentPath(), state.file_name);
+        const QString chosen = joined(current_folder(), state.file_name);
         start = QFileInfo(chosen).path();
         FileNameEdit->setText(QFileInfo(chosen).fileName());
     } else if (!state.initial_dir.isEmpty()) {
-        start = joined(QDir::currentPath(), state.initial_dir);
+        start = joined(current_folder(), state.initial_dir);
     }
-    if (start.isEmpty() || kind_of(start) != Kind::Folder) start = QDir::currentPath();
+    if (start.isEmpty() || kind_of(start) != Kind::Folder) start = current_folder();
     set_folder(start);
 }
 

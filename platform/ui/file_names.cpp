@@ -7,7 +7,9 @@
 
 #include <QStringDecoder>
 #include <QStringList>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace vantelo::ui {
 
@@ -93,6 +95,13 @@ std::string native_path(const QString& path)
         out += found.empty() ? utf8 : found;
     }
     return out;
+}
+
+QString current_folder()
+{
+    std::error_code ec;
+    const std::filesystem::path cwd = std::filesystem::current_path(ec);
+    return ec ? QString() : shown_path(cwd.native());
 }
 
 }  // namespace vantelo::ui

@@ -21,4 +21,8 @@ QString shown_path(const std::string& bytes);
 // else (a file not made yet) the UTF-8 bytes.
 std::string native_path(const QString& path);
 
+// The process's current folder as shown text (its bytes decoded as shown_path decodes them);
+// Qt's own current path garbles a folder of GBK name.
+QString current_folder();
+
 }  // namespace vantelo::ui

@@ -1,5 +1,6 @@
 #include "platform/ui/services.h"
 
+#include "platform/ui/file_names.h"
 #include "platform/ui/qt_services.h"
 
 #include <QStringList>
@@ -16,6 +17,8 @@ Services& services()
 }
 
 void set_services(Services* s) { installed = s; }
+
+std::string FileDialogState::native_file_name() const { return native_path(file_name); }
 
 QString chosen_extension(const FileDialogState& state)
 {

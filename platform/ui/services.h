@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <string>
 
 class QWidget;
 class QPrinter;
@@ -23,6 +24,10 @@ struct FileDialogState {
     QString initial_dir;
     QString title;
     bool confirm_overwrite = true;  // save dialogs: ask before choosing an existing file
+
+    // The bytes of the file file_name stands for (native_path of file_names.h: a folder or file
+    // of GBK name is found by the name shown), which every reader and writer is given.
+    std::string native_file_name() const;
 };
 
 // The extension of the file type chosen in a dialog's filter: that of its pattern when the

@@ -9,13 +9,16 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "analysis/Data_quality_frm1.h"
 #include "analysis/Index_result1.h"
 #include "analysis/UN_sex_age1.h"
 #include "analysis_table.h"
 #include "platform/ui/modal.h"
+#include "tests/common/gbk_folder.h"
 
 using namespace vantelo;
 
@@ -183,6 +186,31 @@ TEST(DataQuality, ResultWindowSavesItsLines)
     EXPECT_EQ(files, 2);
 }
 
+// 保存 into a folder of GBK name, chosen as the dialog shows it, writes the file there.
+TEST(DataQuality, ResultWindowSavesIntoAFolderOfGbkName)
+{
+    ui::ScopedScriptedServices services;
+    std::vector<double> p = flat(9);
+    p[4] = 2000;
+    AnalysisMain m(services, {{"人口", p}});
+    test_support::GbkFolder gbk(m.dir.dir());
+    services.save_answers = {gbk.shown("年龄偏好.txt")};
+    ui::ScopedWindowRunner runner([&](QWidget* w, bool) -> int {
+        if (auto* r = qobject_cast<TIndex_Result_frm*>(w)) {
+            click(r, "BitBtn1");
+        } else if (auto* f = qobject_cast<QDialog*>(w)) {
+            child<QLineEdit>(f, "Edit2")->setText("人口");
+            click(f, "BitBtn1");
+        }
+        return 0;
+    });
+    m.main->menu_item("N3")->trigger();
+    EXPECT_TRUE(services.messages.empty()) << services.message_texts().join("|").toStdString();
+    std::ifstream in(gbk.native("年龄偏好.txt"), std::ios::binary);  // Qt cannot open a GBK path
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "2  83.33\r\n3  83.33\r\n4  166.67\r\n5  83.33\r\n6  83.33\r\n");
+    EXPECT_FALSE(std::filesystem::exists(m.dir.file("北京")));  // no folder of the UTF-8 name made
+}
+
 TEST(UnAgeSex, CommandFormAndIndex)
 {
     ui::ScopedScriptedServices services;
@@ -196,7 +224,10 @@ TEST(UnAgeSex, CommandFormAndIndex)
         click(f, "BitBtn2");  // the blank defaults name no field
         child<QLineEdit>(f, "Edit1")->setText("男性");
         click(f, "BitBtn2");  // the female box still blank
-        click(f, "Button1");  // nothing selected yet
+        click(f, "Button1");  // nothing selected yet: the box keeps its text
+        click(f, "Button2");
+        EXPECT_EQ(child<QLineEdit>(f, "Edit1")->text(), "男性");
+        EXPECT_EQ(child<QLineEdit>(f, "Edit2")->text(), " ");
         child<QListWidget>(f, "ListBox2")->setCurrentRow(0);
         click(f, "Button1");
         child<QListWidget>(f, "ListBox2")->setCurrentRow(1);
@@ -209,7 +240,8 @@ TEST(UnAgeSex, CommandFormAndIndex)
     EXPECT_EQ(services.message_texts(),
               QStringList({"没有选定男性人口变量.\n请在列表中点选男性人口的变量, 再按“男性”旁的“>>>”.",
                            "没有选定女性人口变量.\n请在列表中点选女性人口的变量, 再按“女性:”旁的“>>>”.",
-                           "List index out of bounds (-1)"}));
+                           "没有选定变量.\n请先在“变量”列表中点选一个变量, 再按“>>>”.",
+                           "没有选定变量.\n请先在“变量”列表中点选一个变量, 再按“>>>”."}));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].lines, QStringList{"联合国分性别指数:   80"});
     EXPECT_EQ(shown[0].good, "<20");

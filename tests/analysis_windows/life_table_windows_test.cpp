@@ -9,7 +9,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "analysis/Life_table_frm1.h"
 #include "analysis/Life_table_result1.h"
@@ -18,6 +21,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/string_grid.h"
 #include "pxlib_reader.h"
+#include "tests/common/gbk_folder.h"
 #include "tests/db_common/fault_trials.h"
 
 using namespace vantelo;
@@ -163,14 +167,52 @@ TEST(LifeTableForm, InputMessagesAndErrors)
         child<QRadioButton>(f, "RadioButton5")->click();
         child<QComboBox>(f, "ComboBox1")->setEditText("male");
         click(f, "BitBtn1");  // a sex other than "Male" or "Female": nothing at all
-        life_selected_field = 7;
-        click(f, "Button3");
     };
     run.run(*m.main);
     EXPECT_EQ(run.results, 0);
     EXPECT_EQ(services.message_texts(),
               QStringList({"Not enough variable selected!", "Not enough variable selected!", "Field '没有' not found",
-                           "'abc' is not a valid floating point value", "List index out of bounds (7)"}));
+                           "'abc' is not a valid floating point value"}));
+}
+
+// ">>>" with no field selected in the list, each button: the message says to pick one in the
+// list "变量", no error, and the box keeps what it held. An index clicked in an earlier form is
+// no choice in this one.
+TEST(LifeTableForm, ArrowsWithoutASelectedFieldSaySoAndChangeNothing)
+{
+    ui::ScopedScriptedServices services;
+    AnalysisMain m(services, three_ages());
+    const QString pick = "没有选定变量.\n请先在“变量”列表中点选一个变量, 再按“>>>”.";
+    const struct {
+        const char* state;
+        std::function<void(QListWidget*)> leave;
+    } states[] = {
+        {"never clicked", [](QListWidget*) {}},
+        {"current row without a selection", [](QListWidget* l) { l->setCurrentRow(1); l->clearSelection(); }},
+    };
+    for (const auto& s : states) {
+        SCOPED_TRACE(s.state);
+        life_selected_field = 2;  // clicked in an earlier form
+        services.messages.clear();
+        LifeTableRun run;
+        run.on_form = [&](TLife_table_frm* f) {
+            s.leave(child<QListWidget>(f, "ListBox2"));
+            child<QRadioButton>(f, "RadioButton7")->click();
+            for (const char* box : {"Edit2", "Edit3", "Edit6"}) child<QLineEdit>(f, box)->setText("typed");
+            click(f, "Button1");
+            click(f, "Button2");
+            child<QRadioButton>(f, "RadioButton8")->click();
+            click(f, "Button3");
+            for (const char* box : {"Edit2", "Edit3", "Edit6"}) EXPECT_EQ(child<QLineEdit>(f, box)->text(), "typed") << box;
+            // Then a field clicked is taken.
+            pick_field(f, 1);
+            click(f, "Button3");
+            EXPECT_EQ(child<QLineEdit>(f, "Edit6")->text(), "人口");
+        };
+        run.run(*m.main);
+        EXPECT_EQ(services.message_texts(), QStringList({pick, pick, pick}));
+        for (const auto& msg : services.messages) EXPECT_EQ(msg.kind, ui::ScriptedServices::Message::Information);
+    }
     life_selected_field = 0;
 }
 
@@ -372,6 +414,42 @@ TEST(LifeTableResult, SavesANewParadoxTableAndNeverOverwrites)
     EXPECT_EQ(t.records[1][6].s, "3.207832");
     EXPECT_EQ(t.records[3][2].s, "1");
     EXPECT_EQ(t.records[3][7].s, "2");
+}
+
+// 保存 into a folder of GBK name: a table the user has there under a GBK name is found by the
+// name shown and kept, and a new name makes the table in that folder.
+TEST(LifeTableResult, SavesIntoAFolderOfGbkNameAndKeepsItsTables)
+{
+    ui::ScopedScriptedServices services;
+    AnalysisMain m(services, three_ages());
+    test_support::GbkFolder gbk(m.dir.dir());
+    const std::string theirs = gbk.native(test_support::gbk_renkou + ".db");
+    {
+        std::ofstream out(theirs, std::ios::binary);
+        out << "not a table of ours";
+    }
+    LifeTableRun run;
+    run.on_form = [&](TLife_table_frm* f) {
+        child<QLineEdit>(f, "Edit6")->setText("死亡率");
+        click(f, "BitBtn1");
+    };
+    run.on_result = [&](TLife_table_result* r) {
+        services.save_answers.push_back(gbk.shown("人口"));
+        click(r, "BitBtn1");
+        services.save_answers.push_back(gbk.shown("生命表"));
+        click(r, "BitBtn1");
+    };
+    run.run(*m.main);
+    EXPECT_EQ(services.message_texts(),
+              QStringList({"File" + gbk.shown("人口.db") + " already exist, Please change another file name!",
+                           "File already Saved!"}));
+    std::ifstream in(theirs, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a table of ours");
+    EXPECT_FALSE(std::filesystem::exists(gbk.native("人口.db")));
+    const pxtest::PxTable t = pxtest::px_read(gbk.native("生命表.db"));
+    ASSERT_EQ(t.num_records, 4);
+    EXPECT_EQ(t.records[1][0].s, "0");
+    EXPECT_EQ(t.records[1][6].s, "3.207832");
 }
 
 // A write error at each writing call of 保存: the new table is written whole or not at all, a

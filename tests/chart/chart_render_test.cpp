@@ -233,7 +233,7 @@ TEST(Output, BmpReadsBackAsTheChart)
     Series& s = w.chart().add_series(SeriesKind::Bar);
     s.add(3, "", color_from_bgr(0x0000FF));
     const QString path = dir.filePath("out.bmp");
-    w.save_bmp(path);
+    w.save_bmp(path.toStdString());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.read(2), QByteArray("BM"));
@@ -247,7 +247,7 @@ TEST(Output, BmpReadsBackAsTheChart)
 
     // Saving again over the file replaces it; nothing else is left in the folder.
     w.chart().set_margins(10, 10, 10, 10);
-    w.save_bmp(path);
+    w.save_bmp(path.toStdString());
     EXPECT_NE(QImage(path).convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.bmp"});
 }
@@ -257,25 +257,26 @@ TEST(Output, BmpFailuresRaiseAndLeaveNoFile)
     QTemporaryDir dir;
     Chart c;
     c.add_series(SeriesKind::Line).add(1);
-    const QString bad = dir.filePath("missing/out.bmp");
-    EXPECT_EQ(error_text([&] { save_chart_bmp(c, QSize(100, 100), bad); }), "Cannot create file " + bad.toStdString());
-    const QString zero = dir.filePath("zero.bmp");
-    EXPECT_EQ(error_text([&] { save_chart_bmp(c, QSize(0, 100), zero); }), "Cannot create file " + zero.toStdString());
+    const std::string bad = dir.filePath("missing/out.bmp").toStdString();
+    EXPECT_EQ(error_text([&] { save_chart_bmp(c, QSize(100, 100), bad); }),
+              "Cannot create file " + bad + ": the folder " + dir.filePath("missing").toStdString() + " does not exist");
+    const std::string zero = dir.filePath("zero.bmp").toStdString();
+    EXPECT_EQ(error_text([&] { save_chart_bmp(c, QSize(0, 100), zero); }), "Cannot create file " + zero);
     EXPECT_EQ(error_text([&] { save_chart_bmp(c, QSize(100, 100), ""); }), "Cannot create file ");
     // The names every written file must keep to: no control or bidirectional characters.
-    const QString escape = dir.filePath(QString::fromUtf8("a\x1B[2Jb.bmp"));
+    const std::string escape = dir.filePath(QString::fromUtf8("a\x1B[2Jb.bmp")).toStdString();
     EXPECT_EQ(error_text([&] { save_chart_bmp(c, QSize(100, 100), escape); }),
               "Invalid file name (control character): " + dir.filePath("a\\x1B[2Jb.bmp").toStdString());
-    const QString rtl = dir.filePath(QString::fromUtf8("evil\u202Epmb.exe"));
+    const std::string rtl = dir.filePath(QString::fromUtf8("evil\u202Epmb.exe")).toStdString();
     EXPECT_EQ(error_text([&] { save_chart_bmp(c, QSize(100, 100), rtl); }),
               "Invalid file name (control character): " + dir.filePath("evil\\xE2\\x80\\xAEpmb.exe").toStdString());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 
     // A failed save leaves an existing file as it was.
     const QString kept = dir.filePath("kept.bmp");
-    save_chart_bmp(c, QSize(120, 80), kept);
+    save_chart_bmp(c, QSize(120, 80), kept.toStdString());
     const QByteArray before = [&] { QFile f(kept); f.open(QIODevice::ReadOnly); return f.readAll(); }();
-    EXPECT_THROW(save_chart_bmp(c, QSize(0, 0), kept), ChartError);
+    EXPECT_THROW(save_chart_bmp(c, QSize(0, 0), kept.toStdString()), ChartError);
     QFile f(kept);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);

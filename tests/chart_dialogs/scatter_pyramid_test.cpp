@@ -226,9 +226,18 @@ TEST_F(PyramidDialog, ArrowsTakeOnlyNumericFields)
     d->Button4->click();
     EXPECT_EQ(d->Edit2->text(), "收入");
     EXPECT_TRUE(services.messages.empty());
+    // With no field selected each button says to pick one and leaves its box alone.
+    d->Edit3->setText("女性");
     d->ListBox1->setCurrentRow(-1);
+    d->Button4->click();
+    d->ListBox1->setCurrentRow(1);
+    d->ListBox1->clearSelection();
     d->Button5->click();
-    EXPECT_EQ(services.message_texts(), QStringList{"List index out of bounds (-1)"});
+    const QString pick = "没有选定变量.\n请先在“变量选择”列表中点选一个变量, 再按“>>>”.";
+    EXPECT_EQ(services.message_texts(), QStringList({pick, pick}));
+    for (const auto& m : services.messages) EXPECT_EQ(m.kind, ui::ScriptedServices::Message::Information);
+    EXPECT_EQ(d->Edit2->text(), "收入");
+    EXPECT_EQ(d->Edit3->text(), "女性");
 }
 
 TEST_F(PyramidDialog, BadFieldsEndTheActionBeforeAnyWindow)

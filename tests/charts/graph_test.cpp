@@ -10,13 +10,16 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 #include "charts/Graph_1.h"
 #include "charts/View_3D_frm1.h"
 #include "platform/chart/chart_layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/scripted_services.h"
+#include "tests/common/gbk_folder.h"
 #include "tests/common/widget_events.h"
 
 using namespace vantelo::charts;
@@ -205,17 +208,37 @@ TEST_F(ChartWindowTest, SaveWritesTheChartAsBmpAndACancelWritesNothing)
     EXPECT_TRUE(seam.messages.empty());
 }
 
+// 保存 into a folder of GBK name, chosen as the dialog shows it: the picture is written there.
+TEST_F(ChartWindowTest, SaveWritesIntoAFolderOfGbkName)
+{
+    TGraph w;
+    w.resize(400, 300);
+    w.FormResize();
+    w.chart().add_series(SeriesKind::Bar).add(3, "a", color_from_bgr(0x0000FF));
+    vantelo::test_support::GbkFolder gbk(dir.path().toStdString());
+    seam.save_answers = {gbk.shown("图")};
+    w.BitBtn3->click();
+    EXPECT_TRUE(seam.messages.empty()) << seam.message_texts().join("|").toStdString();
+    std::ifstream in(gbk.native("图.bmp"), std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    const QImage saved = QImage::fromData(QByteArray::fromStdString(bytes), "BMP");
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), w.DBChart1->render_to_image());
+}
+
 TEST_F(ChartWindowTest, SaveFailuresShowTheFileErrorAndWriteNothing)
 {
     struct Case {
         const char* name;
         QString path;
         QSize client;
+        QString reason;
     };
     const QString missing_dir = dir.filePath("no such dir/x.bmp");
     const QString zero = dir.filePath("zero.bmp");
-    for (const Case& k : {Case{"folder that does not exist", missing_dir, QSize(400, 300)},
-                          Case{"chart shrunk to nothing", zero, QSize(10, 10)}}) {
+    for (const Case& k : {Case{"folder that does not exist", missing_dir, QSize(400, 300),
+                               ": the folder " + dir.filePath("no such dir") + " does not exist"},
+                          Case{"chart shrunk to nothing", zero, QSize(10, 10), ""}}) {
         SCOPED_TRACE(k.name);
         seam.clear();
         TGraph w;
@@ -223,7 +246,7 @@ TEST_F(ChartWindowTest, SaveFailuresShowTheFileErrorAndWriteNothing)
         w.FormResize();
         seam.save_answers = {k.path};
         w.BitBtn3->click();
-        EXPECT_EQ(seam.message_texts(), QStringList{"Cannot create file " + k.path});
+        EXPECT_EQ(seam.message_texts(), QStringList{"Cannot create file " + k.path + k.reason});
         EXPECT_FALSE(QFile::exists(k.path));
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <fstream>
 #include <random>
+#include <unistd.h>
 
 #include "planning/Target_Planning_Unit1.h"
 #include "platform/chart/chart.h"
@@ -26,6 +27,7 @@
 #include "shell/app_state.h"
 #include "shell/launch.h"
 #include "shell/menu.h"
+#include "tests/common/gbk_folder.h"
 #include "tests/common/widget_events.h"
 
 using namespace vantelo;
@@ -94,6 +96,16 @@ struct TargetPlanning : testing::Test {
         main->Simulation1Click();
     }
 
+    // &OK on the years to 1992 (files TFR0 and TFR1) with a small search (P = 30, R = 6) and a
+    // target of 165000.
+    static void run_small_search(TTarget_Planning_Frm1& d)
+    {
+        d.SpinEdit2->setValue(1992);
+        d.Edit7->setText("165000");
+        d.Edit1->setText("30");
+        d.Edit10->setText("6");
+        d.BitBtn2->click();
+    }
     static void choose_all(TTarget_Planning_Frm1& d)
     {
         EXPECT_TRUE(test_events::pick_text(d.ComboBox2, "男性人口"));
@@ -246,7 +258,7 @@ TEST_F(TargetPlanning, BadParameterEndsTheRunInTheErrorBox)
     open_table();
     with_dialog([&](TTarget_Planning_Frm1& d) {
         choose_all(d);
-        d.SpinEdit2->setValue(1991);
+        d.SpinEdit2->setValue(1992);
         d.Edit5->setText("3x");
         d.BitBtn2->click();
     });
@@ -262,11 +274,7 @@ TEST_F(TargetPlanning, RunWritesEveryYearAndDrawsItsRates)
     with_dialog([&](TTarget_Planning_Frm1& d) {
         choose_all(d);
         asfr = d.data.asfr;
-        d.SpinEdit2->setValue(1992);
-        d.Edit7->setText("165000");
-        d.Edit1->setText("30");
-        d.Edit10->setText("6");
-        d.BitBtn2->click();
+        run_small_search(d);
         EXPECT_TRUE(services.messages.empty()) << services.message_texts().join("|").toStdString();
 
         // Edit11: the last year's converged count glued to its kept count.
@@ -302,6 +310,26 @@ TEST_F(TargetPlanning, RunWritesEveryYearAndDrawsItsRates)
         EXPECT_NE(text.find("\r\nbirth:"), std::string::npos) << name;
     }
     EXPECT_FALSE(QFile::exists(cwd.filePath("TFR2.txt")));
+}
+
+// Started in a folder of GBK name: the program shows that folder decoded and writes the year
+// files into it.
+TEST_F(TargetPlanning, YearFilesGoIntoAStartFolderOfGbkName)
+{
+    test_support::GbkFolder gbk(cwd.path().toStdString());
+    ASSERT_EQ(::chdir(gbk.native_path().c_str()), 0);
+    main = std::make_unique<shell::Tquilta>();
+    EXPECT_EQ(shell::start_dir, gbk.shown("").chopped(1));
+    open_table();
+    with_dialog([&](TTarget_Planning_Frm1& d) {
+        choose_all(d);
+        run_small_search(d);
+    });
+    EXPECT_TRUE(services.messages.empty()) << services.message_texts().join("|").toStdString();
+    std::ifstream f(gbk.native("TFR0.txt"), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(f)), {});
+    EXPECT_NE(text.find("\r\nbirth:"), std::string::npos);
+    ASSERT_EQ(::chdir(cwd.path().toStdString().c_str()), 0);
 }
 
 }  // namespace

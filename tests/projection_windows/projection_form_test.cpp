@@ -13,6 +13,7 @@
 #include <map>
 
 #include "form_fixture.h"
+#include "tests/common/gbk_folder.h"
 #include "tests/projection_engine/run_fixture.h"
 
 using namespace vantelo;
@@ -286,6 +287,24 @@ TEST(ProjectionForm, CancelledPatternReadOrSaveChangesNothing)
         EXPECT_EQ(f.services.save_dialogs, 3);
         EXPECT_TRUE(f.services.messages.empty()) << f.services.message_texts().join("|").toStdString();
     }
+}
+
+// A pattern saved into a folder of GBK name, chosen as the dialog shows it, and read back.
+TEST(ProjectionForm, PatternSavedAndReadInAFolderOfGbkName)
+{
+    FormFixture f(3);
+    test_support::GbkFolder gbk(f.input.dir.string());
+    f.form->StringGrid4SelectCell(2, 1);
+    f.form->grid(4)->set_cell(2, 1, "0.125");
+    f.services.save_answers.push_back(gbk.shown("模式.txt"));
+    f.find<QPushButton>("Button9")->click();
+    EXPECT_TRUE(f.services.messages.empty()) << f.services.message_texts().join("|").toStdString();
+    ASSERT_TRUE(std::filesystem::is_regular_file(gbk.native("模式.txt")));
+    f.form->grid(4)->set_cell(2, 1, "0.5");
+    f.services.open_answers.push_back(gbk.shown("模式.txt"));
+    f.find<QPushButton>("Button8")->click();
+    EXPECT_TRUE(f.services.messages.empty()) << f.services.message_texts().join("|").toStdString();
+    EXPECT_EQ(f.cell(4, 2, 1), "0.125");
 }
 
 TEST(ProjectionForm, PatternReadIntoTheCurrentColumn)

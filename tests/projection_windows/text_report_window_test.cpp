@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include "tests/common/gbk_folder.h"
 #include "tests/common/temp_dir.h"
 
 #include "platform/db/atomic_file.h"
@@ -149,6 +150,19 @@ TEST_F(SaveTest, ANameWithoutExtensionTakesTheChosenType)
     EXPECT_EQ(text_of(dir.path() / "rich.rtf"), u"\n总人口数\n2001    166362\n");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "rich"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "plain"));
+}
+
+// 存盘 into a folder of GBK name, chosen as the dialog shows it: each type is written there.
+TEST_F(SaveTest, SavesIntoAFolderOfGbkName)
+{
+    test_support::GbkFolder gbk(dir.dir());
+    s.save_answers.push_back(gbk.shown("报告.txt"));
+    w.findChild<QPushButton*>("Button1")->click();
+    s.save_answers.push_back(gbk.shown("报告"));  // RTF, the type chosen
+    w.findChild<QPushButton*>("Button1")->click();
+    EXPECT_TRUE(s.messages.empty()) << s.message_texts().join("|").toStdString();
+    EXPECT_EQ(slurp(gbk.native("报告.txt")), "\r\n\xe6\x80\xbb\xe4\xba\xba\xe5\x8f\xa3\xe6\x95\xb0\r\n2001    166362\r\n");
+    EXPECT_EQ(text_of(gbk.native("报告.rtf")), u"\n总人口数\n2001    166362\n");
 }
 
 TEST_F(SaveTest, ATextFileThatCannotBeWrittenLeavesTheOldOne)

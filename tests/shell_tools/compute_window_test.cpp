@@ -8,8 +8,10 @@
 #include <QRadioButton>
 #include <QTest>
 #include <cmath>
+#include <filesystem>
 
 #include "shell/compute_Frm1.h"
+#include "tests/common/gbk_folder.h"
 #include "tests/common/text_fit.h"
 #include "tests/common/widget_events.h"
 #include "tests/db_common/fault_trials.h"
@@ -60,6 +62,19 @@ protected:
         return out;
     }
 };
+
+// A table of GBK name in a folder of GBK name is named in the window as the user knows it.
+TEST_F(Compute, ShowsATableOfGbkNameDecoded)
+{
+    single_region("source.DB");
+    test_support::GbkFolder gbk(dir.path().toStdString());
+    std::filesystem::copy_file(path("source.DB").toStdString(), gbk.native(test_support::gbk_renkou + ".DB"));
+    open(gbk.shown("人口.DB"));
+    ASSERT_EQ(table_open, 1);
+    Tcompute_Frm* w = open_window();
+    EXPECT_EQ(w->ComboBox5->currentText(), path("北京/人口.DB"));
+    win->Close1Click();
+}
 
 TEST_F(Compute, WindowTextsListsAndModes)
 {

@@ -100,6 +100,20 @@ TEST_F(FileDialogTest, ListsGbkFoldersAndFilesOfTheChosenType)
     EXPECT_EQ(::stat(native_path(state.file_name).c_str(), &st), 0);
 }
 
+// Started in a folder of GBK name with nothing chosen yet, the dialog opens in that folder.
+TEST_F(FileDialogTest, StartsInACurrentFolderOfGbkName)
+{
+    const std::filesystem::path before = std::filesystem::current_path();
+    ASSERT_EQ(::chdir((base + "/" + gbk_folder).c_str()), 0);
+    EXPECT_EQ(current_folder(), dir.filePath("北京"));
+    FileDialogState state;
+    state.filter = "*.db|*.db";
+    FileDialog d(nullptr, state, FileDialog::Mode::Open);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(d.folder(), dir.filePath("北京"));
+    EXPECT_EQ(d.listed_names(), QStringList{"人口.db"});
+}
+
 TEST_F(FileDialogTest, SaveAddsTheChosenTypesExtensionAndOpenNeedsAFile)
 {
     FileDialogState state;

@@ -3,15 +3,17 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QScreen>
 #include <memory>
+#include <optional>
 
-#include "platform/core/errors.h"
 #include "platform/ui/field_list.h"
+#include "platform/ui/scripted_services.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/windows.h"
 
@@ -67,19 +69,42 @@ TEST(FillList, ItemsWithTheTextShownAndNoItemChosen)
     EXPECT_EQ(changes, 0);  // no change handler runs
 }
 
-TEST(CurrentItemText, TheItemLastClickedOrAListIndexError)
+// The field a ">>>" takes: the selected current item; with none, a message naming the list by
+// the title of its group box, and nothing.
+TEST(ChosenField, TheSelectedItemOrAMessageNamingTheList)
 {
-    QListWidget list;
-    list.addItems({"男性人口", "女性人口"});
-    list.setCurrentRow(-1);
-    try {
-        vantelo::ui::current_item_text(&list);
-        ADD_FAILURE() << "no error";
-    } catch (const vantelo::ListIndexError& e) {
-        EXPECT_STREQ(e.what(), "List index out of bounds (-1)");
+    vantelo::ui::ScopedScriptedServices svc;
+    QGroupBox group("变量");
+    auto* list = new QListWidget(&group);
+    list->addItems({"男性人口", "女性人口"});
+    QListWidget loose;
+    loose.addItem("年龄");
+    const struct {
+        const char* state;
+        QListWidget* list;
+        int current;
+        bool deselect;
+        std::optional<QString> field;
+        QString message;
+    } cases[] = {
+        {"no current item", list, -1, false, std::nullopt, "没有选定变量.\n请先在“变量”列表中点选一个变量, 再按“>>>”."},
+        {"current but not selected", list, 0, true, std::nullopt, "没有选定变量.\n请先在“变量”列表中点选一个变量, 再按“>>>”."},
+        {"selected", list, 1, false, "女性人口", ""},
+        {"outside a group box", &loose, -1, false, std::nullopt, "没有选定变量.\n请先在“变量”列表中点选一个变量, 再按“>>>”."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        svc.clear();
+        c.list->setCurrentRow(c.current);
+        if (c.deselect) c.list->clearSelection();
+        EXPECT_EQ(chosen_field(nullptr, c.list), c.field);
+        EXPECT_EQ(svc.message_texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
     }
-    list.setCurrentRow(1);
-    EXPECT_EQ(vantelo::ui::current_item_text(&list), "女性人口");
+    group.setTitle("变量选择");
+    list->setCurrentRow(-1);
+    svc.clear();
+    EXPECT_EQ(chosen_field(nullptr, list), std::nullopt);
+    EXPECT_EQ(svc.message_texts(), QStringList{"没有选定变量.\n请先在“变量选择”列表中点选一个变量, 再按“>>>”."});
 }
 
 TEST(StringGrid, OwnCellsShownAndEditedWithFixedHeaders)

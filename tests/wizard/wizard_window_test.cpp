@@ -30,6 +30,7 @@
 #include "shell/app_state.h"
 #include "shell/launch.h"
 #include "shell/menu.h"
+#include "tests/common/gbk_folder.h"
 #include "tests/common/temp_dir.h"
 #include "tests/common/widget_events.h"
 
@@ -541,4 +542,29 @@ TEST_F(WizardFixture, PageFourRefusesAllZeroRates)
     EXPECT_EQ(message(), "数据格式不正确.");
     EXPECT_EQ(shown.size(), before);  // the form is not shown
     EXPECT_TRUE(page4->isVisible());
+}
+
+// 保存 and 读取 in a folder of GBK name, chosen as the dialogs show it: the page is written
+// there, and read back, also from a file of GBK name.
+TEST_F(WizardFixture, PagesAreSavedAndReadInAFolderOfGbkName)
+{
+    test_support::GbkFolder gbk(dir.dir());
+    auto* page = next_page(child<QPushButton>(first_page(), "Button1"), wizard_Frm01);
+    ui::StringGrid* g = page->grid();
+    type_population(g);
+    services.save_answers.push_back(gbk.shown("pop.txt"));
+    child<QPushButton>(page, "BitBtn2")->click();
+    EXPECT_TRUE(services.messages.empty()) << services.message_texts().join("|").toStdString();
+    ASSERT_TRUE(std::filesystem::is_regular_file(gbk.native("pop.txt")));
+    std::filesystem::copy_file(gbk.native("pop.txt"), gbk.native(test_support::gbk_renkou + ".txt"));
+    for (const QString name : {"pop.txt", "人口.txt"}) {
+        SCOPED_TRACE(name.toStdString());
+        g->set_cell(1, 1, "7");
+        g->set_cell(2, ages, "7");
+        services.open_answers.push_back(gbk.shown(name));
+        child<QPushButton>(page, "BitBtn1")->click();
+        EXPECT_TRUE(services.messages.empty()) << services.message_texts().join("|").toStdString();
+        EXPECT_EQ(g->cell(1, 1), text(input_row(0).male));
+        EXPECT_EQ(g->cell(2, ages), text(input_row(ages - 1).female));
+    }
 }
