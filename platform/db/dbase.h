@@ -48,9 +48,12 @@ using MemoLoader = std::function<std::optional<MemoFile>(bool prefer_foxpro)>;
 // a way a rewrite could not keep (a record length other than its fields' total, no end mark
 // after the field descriptors, data between them and the records, FoxPro field offsets other
 // than the widths give, decimals that leave no room in a number's width, a date or logical
-// field of another width, a whole record after the counted ones). Only the declared records
-// are read, whatever follows them. compact: the records come back by column (a compact image,
-// as datasets keep them).
+// field of another width, more than one whole record after the counted ones, or one after the
+// end mark). Only the declared records are read, whatever follows them: one whole record right
+// after them (with or without an end mark after it) is what an append stopped between its
+// record and the header's count leaves, so the table stays writable (the next append writes
+// over that record, the next rewrite leaves it out) and open_note says so. compact: the records
+// come back by column (a compact image, as datasets keep them).
 TableData read_dbase(const std::string& path, bool compact = false);
 
 // The same from bytes in memory; label names the file in messages.

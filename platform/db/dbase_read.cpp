@@ -210,12 +210,21 @@ Header dbase_detail::parse_header(ByteReader& r, std::uint64_t file_size)
 
 namespace {
 
-// Whether the bytes after the counted records (p, n of them: at most a record and the end mark)
-// hold a whole record: the record count is then too small, and a rewrite would lose it.
-bool record_after_records(const Header& h, const unsigned char* p, std::size_t n)
+// What follows the counted records (p, n bytes: at most two records and an end mark).
+enum class After {
+    Nothing,     // nothing, an end mark, or bytes that are no whole record
+    OneRecord,   // one whole record, then no other: what an append stopped before it counted
+                 // its record leaves (the record is written first, the count after it)
+    More,        // more records than the count (or one after the end mark): the count is wrong
+};
+
+After after_records(const Header& h, const unsigned char* p, std::size_t n)
 {
-    if (n > 0 && p[0] == 0x1A) ++p, --n;
-    return n >= h.record_length && (p[0] == ' ' || p[0] == '*');
+    const std::size_t length = h.record_length;
+    const auto record_at = [&](std::size_t at) { return n >= at + length && (p[at] == ' ' || p[at] == '*'); };
+    if (n > 0 && p[0] == 0x1A) return record_at(1) ? After::More : After::Nothing;
+    if (!record_at(0)) return After::Nothing;
+    return record_at(length) ? After::More : After::OneRecord;
 }
 
 std::string more_records(const Header& h)
@@ -676,14 +685,28 @@ void read_records(Reading& s, const unsigned char* p, std::size_t n)
     }
 }
 
-// The image once every record is read: after (n bytes) is what follows the counted records.
+// The image once every record is read: after (n bytes, at most after_length(s) of them) is what
+// follows the counted records.
 TableData finish_reading(Reading& s, const unsigned char* after, std::size_t n)
 {
     for (std::size_t c = 0; c < s.plan.size(); ++c) s.t.fields[c].exponent_texts = s.plan[c].exponent_seen;
-    if (record_after_records(s.h, after, n)) note_damage(s.t, s.label, more_records(s.h));
+    switch (after_records(s.h, after, n)) {
+    case After::Nothing: break;
+    case After::OneRecord:
+        // Read as the header counts, as other dBASE programs do: the next append writes over the
+        // record and the next rewrite leaves it out.
+        s.t.open_note = s.label + ": the file holds one record past the " + std::to_string(s.h.count) +
+                        " its header counts, left by a change that did not finish; it is not shown, and the next "
+                        "change of the table replaces it";
+        break;
+    case After::More: note_damage(s.t, s.label, more_records(s.h)); break;
+    }
     if (s.has_memo) note(s.t, s.label + ": memo fields cannot be written");
     return std::move(s.t);
 }
+
+// The bytes after the counted records that finish_reading looks at.
+std::size_t after_length(const Reading& s) { return 2 * s.h.record_length + 1; }
 
 }  // namespace
 
@@ -694,7 +717,7 @@ TableData read_dbase_bytes(const std::string& label, const unsigned char* data, 
     Reading s = begin_reading(label, r, size, memo, compact);
     r.seek(s.h.header_length, "records");
     read_records(s, r.bytes(static_cast<std::size_t>(s.h.count) * s.h.record_length, "record"), s.h.count);
-    const std::size_t after = std::min(r.remaining(), s.h.record_length + 1);
+    const std::size_t after = std::min(r.remaining(), after_length(s));
     return finish_reading(s, r.bytes(after), after);
 }
 
@@ -774,7 +797,7 @@ TableData dbase_detail::read_dbase_from(FileReader& file, const std::string& lab
         return true;
     });
     const std::size_t at = s.h.header_length + s.h.count * length;
-    std::vector<unsigned char> after(length + 1);
+    std::vector<unsigned char> after(after_length(s));
     after.resize(file.read(at, after.data(), after.size()));
     return finish_reading(s, after.data(), after.size());
 }
