@@ -15,13 +15,17 @@
 namespace vantelo::db::dbase_detail {
 namespace {
 
-// Digits with at most one point and nothing else, the way nearly every number field is
-// written, read without a general parser: when the digits (at most 19 of them) form a whole
-// number m of at most 2^53 and k of them follow the point, m and 10^k are exact doubles and
-// m / 10^k is one correctly rounded division, the very double the exact decimal rounds to.
-// False for anything else (an exponent, more digits), which the general parser reads.
-bool short_decimal(std::string_view t, double& out)
+// Digits with at most one point and an optional exponent ("1.23456789012346E-04"), the way
+// nearly every number field is written, read without a general parser when the digits (at most
+// 19 of them) form a whole number m and the value is m * 10^-s with s from 0 to 19 (the nearest
+// double by decimal_to_double) or, for m of at most 2^53, with s from -22 to -1 (m and 10^-s
+// exact doubles, their product one correctly rounded multiplication). exponent: whether the
+// text has one. False for anything else (more digits, a larger exponent), which the general
+// parser reads.
+bool short_decimal(std::string_view t, double& out, bool& exponent)
 {
+    static constexpr double kLargePow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const char* p = t.data();
     const char* const end = p + t.size();
     std::uint64_t m = 0;  // wraps when there are too many digits, which are then refused
@@ -45,12 +49,29 @@ bool short_decimal(std::string_view t, double& out)
         ++p;
         k = digits();
     }
-    if (p != end || whole + k == 0 || whole + k > 19 || m > (std::uint64_t{1} << 53)) return false;
-    out = static_cast<double>(m) / kPow10Real[static_cast<std::size_t>(k)];
+    if (whole + k == 0 || whole + k > 19) return false;
+    int e = 0;
+    exponent = p < end && (*p == 'E' || *p == 'e');
+    if (exponent) {
+        ++p;
+        const bool minus = p < end && *p == '-';
+        if (p < end && (*p == '-' || *p == '+')) ++p;
+        const char* from = p;
+        for (; p < end && *p >= '0' && *p <= '9' && p - from < 4; ++p) e = e * 10 + (*p - '0');
+        if (p == from) return false;
+        if (minus) e = -e;
+    }
+    if (p != end) return false;
+    const std::ptrdiff_t scale = k - e;
+    if (scale >= 0 && scale <= 19) {
+        out = decimal_to_double(m, static_cast<int>(scale));
+    } else if (scale < 0 && scale >= -22 && m <= (std::uint64_t{1} << 53)) {
+        out = static_cast<double>(m) * kLargePow10[static_cast<std::size_t>(-scale)];
+    } else {
+        return false;
+    }
     return true;
 }
-
-// A decimal number as dBASE writes it: optional sign, digits with an optional point, an
 
 bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 int days_in_month(int y, int m)
@@ -134,42 +155,6 @@ char* put_low_digits(std::uint64_t& v, int count, char* end)
 // Writes v's digits (at least one) so that they end at end; returns where they start.
 char* put_digits(std::uint64_t v, char* end) { return put_low_digits(v, std::max(digit_count(v), 1), end); }
 
-// |v| * 10^decimals rounded to a whole number exactly as printf's "%.*f" rounds (the exact
-// binary value to the nearest, ties to even), for decimals up to 18; false where the result
-// does not fit 64 bits (the caller then formats through std::to_chars). v is finite.
-bool scaled_whole(double v, int decimals, std::uint64_t& out)
-{
-    if (decimals < 0 || decimals > 18) return false;
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-    std::uint64_t m = bits & ((std::uint64_t(1) << 52) - 1);
-    int e = -1074;
-    if (biased != 0) {
-        m |= std::uint64_t(1) << 52;
-        e = biased - 1075;
-    }
-    // |v| * 10^decimals = m * 10^decimals * 2^e, where m * 10^decimals is below 2^113.
-    using u128 = unsigned __int128;
-    const u128 p = static_cast<u128>(m) * kPow10[static_cast<std::size_t>(decimals)];
-    u128 whole;
-    if (e >= 0) {
-        if (e >= 64 || (p >> (64 - e)) != 0) return false;
-        whole = p << e;
-    } else if (-e >= 127) {
-        whole = 0;   // below 2^-14 after scaling: rounds to zero
-    } else {
-        const int s = -e;
-        whole = p >> s;
-        const u128 rest = p & ((u128(1) << s) - 1);
-        const u128 half = u128(1) << (s - 1);
-        if (rest > half || (rest == half && (whole & 1))) ++whole;
-    }
-    if (whole >> 64) return false;
-    out = static_cast<std::uint64_t>(whole);
-    return true;
-}
-
 // Writes n blanks in a few moves of fixed size.
 void put_blanks(unsigned char* dst, std::size_t n)
 {
@@ -184,7 +169,19 @@ void put_blanks(unsigned char* dst, std::size_t n)
     }
 }
 
-// Whether v written with `decimals` decimals keeps its digits: all of them, or at least 15.
+// A quick test that v written with `decimals` decimals (at most 19) reads back as v, so that
+// decimals_needed(v) <= decimals: v * 10^decimals is a whole number below 2^53 whose quotient
+// by 10^decimals, rounded as a reader rounds the text, is v. False also when it cannot tell.
+bool has_at_most_decimals(double v, int decimals)
+{
+    const double p = kPow10Real[static_cast<std::size_t>(decimals)];
+    const double t = v * p;
+    if (!(std::fabs(t) < 9007199254740992.0) || t != std::floor(t)) return false;
+    return t / p == v;
+}
+
+// Whether v written with `decimals` decimals (more than 18) keeps its digits: all of them, or at
+// least 15.
 bool fixed_keeps_digits(double v, int decimals)
 {
     const double a = std::fabs(v);
@@ -193,16 +190,37 @@ bool fixed_keeps_digits(double v, int decimals)
     return decimals_needed(v) <= decimals;
 }
 
-// Whether v fits the field in fixed notation, rounded to its decimals.
-bool fixed_fits(const OutField& f, double v)
+// The characters of v in fixed notation with d decimals, rounded to whole / 10^d.
+std::size_t fixed_length(std::uint64_t whole, int d, bool minus)
 {
-    if (f.decimals > 18) return true;   // the general path below decides
-    std::uint64_t whole;
-    if (!scaled_whole(v, f.decimals, whole)) return false;
-    const int d = f.decimals;
-    const std::size_t n = static_cast<std::size_t>(std::max(digit_count(whole) - d, 1) + (d > 0 ? d + 1 : 0)) +
-                          (std::signbit(v) && whole != 0 ? 1 : 0);
-    return n <= static_cast<std::size_t>(f.width);
+    return static_cast<std::size_t>(std::max(digit_count(whole) - d, 1) + (d > 0 ? d + 1 : 0)) + (minus ? 1 : 0);
+}
+
+// Writes whole / 10^d in fixed notation, n characters (fixed_length) right-aligned in w.
+void put_fixed(std::uint64_t whole, int d, bool minus, std::size_t n, std::size_t w, unsigned char* dst)
+{
+    put_blanks(dst, w - n);
+    char* at = reinterpret_cast<char*>(dst + w);
+    if (d > 0) {
+        at = put_low_digits(whole, d, at);
+        *--at = '.';
+    }
+    at = put_digits(whole, at);
+    if (minus) *--at = '-';
+}
+
+// The significant digits put_exponent below writes of v (a finite value below 10^21 whose
+// decimal exponent has two digits) in f: every digit of its shortest text when that fits (then
+// no fixed form keeps more: INT_MAX), else as many as the width leaves after the sign, the
+// point and "E-03".
+int exponent_digits(const OutField& f, double v)
+{
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    if (res.ptr - buf <= f.width) return std::numeric_limits<int>::max();
+    const int room = f.width - (std::signbit(v) ? 1 : 0) - 1;   // after the sign and the first digit
+    if (room >= 6) return 1 + std::min(16, room - 5);
+    return room >= 4 ? 1 : 0;
 }
 
 // v with an exponent ("1.5E+25"), as many digits as the field's width holds; a text that
@@ -210,31 +228,63 @@ bool fixed_fits(const OutField& f, double v)
 void put_exponent(const OutField& f, double v, unsigned char* dst)
 {
     char buf[64];
-    for (int precision = -1; precision <= 16; ++precision) {
-        // The shortest exact text first, then from 16 digits after the point down.
-        const int p = precision < 0 ? -1 : 16 - precision;
-        const auto res = p < 0 ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific)
-                               : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, p);
-        if (res.ec != std::errc()) continue;
+    // Only texts near the ends of the doubles' range (rounded past the largest, or subnormal)
+    // can fail to read back.
+    const double a = std::fabs(v);
+    const bool near_the_ends = a >= 1e308 || a < 2.3e-308;
+    const auto put_if_it_fits = [&](std::to_chars_result res) {
+        if (res.ec != std::errc()) return false;
         const std::size_t n = static_cast<std::size_t>(res.ptr - buf);
-        if (n > static_cast<std::size_t>(f.width)) continue;
-        double back = 0;
-        const auto parsed = std::from_chars(buf, res.ptr, back);
-        if (parsed.ec != std::errc() || !std::isfinite(back)) continue;
+        if (n > static_cast<std::size_t>(f.width)) return false;
+        if (near_the_ends) {
+            double back = 0;
+            const auto parsed = std::from_chars(buf, res.ptr, back);
+            if (parsed.ec != std::errc() || !std::isfinite(back)) return false;
+        }
         std::replace(buf, buf + n, 'e', 'E');
         put_right(f, buf, n, dst);
-        return;
-    }
+        return true;
+    };
+    // The shortest exact text first, then from 16 digits after the point down; with p of them
+    // the text takes at least the sign, p + 2 characters and "e+00", so the first that may fit
+    // has the width less 6 (and the sign).
+    if (put_if_it_fits(std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific))) return;
+    for (int p = std::min(16, std::max(0, f.width - (std::signbit(v) ? 1 : 0) - 6)); p >= 0; --p)
+        if (put_if_it_fits(std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, p))) return;
     out_of_range(f.name);
 }
 
+// A real in fixed notation rounded to the field's decimals; in a field whose values may be
+// written with an exponent (any_real), with an exponent instead ("1.5E+25") when the fixed form
+// does not fit, or cuts the value's digits to fewer than 15 while the exponent form keeps as
+// many or more.
 void put_real(const OutField& f, double v, unsigned char* dst)
 {
     if (!std::isfinite(v)) out_of_range(f.name);
-    if (f.any_real && f.kind == Kind::Number && f.type != FieldType::Integer &&
-        (std::fabs(v) >= 1e21 || !fixed_keeps_digits(v, f.decimals) || !fixed_fits(f, v))) {
-        put_exponent(f, v, dst);
-        return;
+    const std::size_t w = static_cast<std::size_t>(f.width);
+    if (f.any_real && f.kind == Kind::Number && f.type != FieldType::Integer) {
+        const double a = std::fabs(v);
+        const int d = f.decimals;
+        // At least 15 digits kept from 10^(14 - d) on; below, all of them when the text reads back.
+        const bool fifteen = a == 0 || a >= kPow10Real[static_cast<std::size_t>(std::max(0, 14 - d))];
+        std::uint64_t whole;
+        bool reads_back = false;
+        if (a >= 1e21 || (d <= 18 && !scaled_whole(v, d, whole, fifteen ? nullptr : &reads_back))) {
+            put_exponent(f, v, dst);
+            return;
+        }
+        if (d <= 18) {
+            const bool minus = std::signbit(v) && whole != 0;
+            const std::size_t n = fixed_length(whole, d, minus);
+            const bool keeps = fifteen || reads_back;
+            if (n <= w && (keeps || digit_count(whole) > exponent_digits(f, v))) put_fixed(whole, d, minus, n, w, dst);
+            else put_exponent(f, v, dst);
+            return;
+        }
+        if (!fixed_keeps_digits(v, d)) {
+            put_exponent(f, v, dst);
+            return;
+        }
     }
     if (f.kind == Kind::Number && f.type == FieldType::Integer) {
         // A whole-number field stores the whole number, ties to even.
@@ -249,23 +299,13 @@ void put_real(const OutField& f, double v, unsigned char* dst)
     }
     // A number of more digits than the field can never fit; this also bounds the text.
     if (std::fabs(v) >= 1e21) out_of_range(f.name);
-    const std::size_t w = static_cast<std::size_t>(f.width);
     std::uint64_t whole;
     if (scaled_whole(v, f.decimals, whole)) {
         // The text straight into the field: [-]digits[.decimals], no sign when it rounds to 0.
         const bool minus = std::signbit(v) && whole != 0;
-        const int d = f.decimals;
-        const std::size_t n = static_cast<std::size_t>(std::max(digit_count(whole) - d, 1) + (d > 0 ? d + 1 : 0)) +
-                              (minus ? 1 : 0);
+        const std::size_t n = fixed_length(whole, f.decimals, minus);
         if (n > w) out_of_range(f.name);
-        put_blanks(dst, w - n);
-        char* at = reinterpret_cast<char*>(dst + w);
-        if (d > 0) {
-            at = put_low_digits(whole, d, at);
-            *--at = '.';
-        }
-        at = put_digits(whole, at);
-        if (minus) *--at = '-';
+        put_fixed(whole, f.decimals, minus, n, w, dst);
         return;
     }
     char buf[512];
@@ -380,7 +420,7 @@ void put_value(const OutField& f, const Value& v, int code_page, unsigned char* 
 
 }  // namespace
 
-Parse parse_number(std::string_view t, double& out)
+Parse parse_number(std::string_view t, double& out, bool* exponent)
 {
     if (t.empty() || only_stars(t)) return Parse::Null;
     bool neg = false;
@@ -391,12 +431,15 @@ Parse parse_number(std::string_view t, double& out)
     }
     if (i >= t.size() || !((t[i] >= '0' && t[i] <= '9') || t[i] == '.')) return Parse::Invalid;
     double v = 0;
-    if (short_decimal(t.substr(i), v)) {
+    bool has_exponent = false;
+    if (short_decimal(t.substr(i), v, has_exponent)) {
+        if (exponent) *exponent = has_exponent;
         out = neg ? -v : v;
         return Parse::Ok;
     }
     auto res = std::from_chars(t.data() + i, t.data() + t.size(), v, std::chars_format::general);
     if (res.ec != std::errc() || res.ptr != t.data() + t.size() || !std::isfinite(v)) return Parse::Invalid;
+    if (exponent) *exponent = t.find_first_of("eE") != std::string_view::npos;
     out = neg ? -v : v;
     return Parse::Ok;
 }
@@ -486,12 +529,56 @@ int decimals_needed(double v)
     return std::max(0, digits - 1 - exponent);
 }
 
-bool has_at_most_decimals(double v, int decimals)
+// |v| * 10^decimals rounded to a whole number exactly as printf's "%.*f" rounds (the exact
+// binary value to the nearest, ties to even), for decimals up to 18; false where the result
+// does not fit 64 bits (the caller then formats through std::to_chars). v is finite. With
+// reads_back: whether that text (out / 10^decimals) reads back as v, as a correctly rounding
+// reader takes it: v = m * 2^e lies within half its spacing of the text, |out * 2^-e - m *
+// 10^decimals| against 10^decimals / 2 (a quarter below a power of two, where the spacing below
+// is half; a tie reads back as the double of even m).
+bool scaled_whole(double v, int decimals, std::uint64_t& out, bool* reads_back)
 {
-    const double p = kPow10Real[static_cast<std::size_t>(decimals)];
-    const double t = v * p;
-    if (!(std::fabs(t) < 9007199254740992.0) || t != std::floor(t)) return false;
-    return t / p == v;
+    if (decimals < 0 || decimals > 18) return false;
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t m = bits & ((std::uint64_t(1) << 52) - 1);
+    int e = -1074;
+    if (biased != 0) {
+        m |= std::uint64_t(1) << 52;
+        e = biased - 1075;
+    }
+    // |v| * 10^decimals = m * 10^decimals * 2^e, where m * 10^decimals is below 2^113.
+    using u128 = unsigned __int128;
+    const std::uint64_t scale = kPow10[static_cast<std::size_t>(decimals)];
+    const u128 p = static_cast<u128>(m) * scale;
+    u128 whole;
+    bool back = true;
+    if (e >= 0) {
+        if (e >= 64 || (p >> (64 - e)) != 0) return false;
+        whole = p << e;
+    } else if (-e >= 127) {
+        whole = 0;   // below 2^-14 after scaling: rounds to zero
+        back = m == 0;
+    } else {
+        const int s = -e;
+        whole = p >> s;
+        const u128 rest = p & ((u128(1) << s) - 1);
+        const u128 half = u128(1) << (s - 1);
+        const bool up = rest > half || (rest == half && (whole & 1));
+        if (up) ++whole;
+        if (reads_back) {
+            // The distance of the text from v, in units of 2^e / 10^decimals.
+            const u128 distance = up ? (u128(1) << s) - rest : rest;
+            const bool narrow_below = !up && m == (std::uint64_t(1) << 52) && biased > 1;
+            const u128 twice = distance * (narrow_below ? 4 : 2);
+            back = twice < scale || (twice == scale && (m & 1) == 0);
+        }
+    }
+    if (whole >> 64) return false;
+    out = static_cast<std::uint64_t>(whole);
+    if (reads_back) *reads_back = back;
+    return true;
 }
 
 void encode_record(const std::vector<OutField>& fields, const Record& rec, int code_page, unsigned char* p)

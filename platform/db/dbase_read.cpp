@@ -565,10 +565,9 @@ void decode_record(Reading& s, const unsigned char* body, Cells& cells)
                 if (fixed_decimal(q, f.width, f.decimals, v)) {
                     res = Parse::Ok;
                 } else {
-                    const std::string_view text = trimmed(q, f.width);
-                    res = parse_number(text, v);
-                    if (res == Parse::Ok && text.find_first_of("eE") != std::string_view::npos)
-                        s.plan[c].exponent_seen = true;
+                    bool exponent = false;
+                    res = parse_number(trimmed(q, f.width), v, &exponent);
+                    if (res == Parse::Ok && exponent) s.plan[c].exponent_seen = true;
                 }
                 if (res == Parse::Ok) cells.real(c, v);
             }

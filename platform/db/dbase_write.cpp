@@ -72,7 +72,16 @@ void choose_decimals(std::vector<OutField>& fields, const RecordFeed& records)
             s.small = true;
             if (v < 0) s.negative = true;
             if (a >= 1) s.whole = std::max(s.whole, digit_count(static_cast<std::uint64_t>(a)));
-            if (s.need < 18 && a != std::floor(a) && !has_at_most_decimals(v, s.need))
+            // Once the values need more decimals than the room left, no later value changes the
+            // layout (the room only shrinks): the decimals are the room's, and values may take
+            // an exponent. Within the room v * 10^need is below 10^19, so scaled_whole holds it.
+            const int room = fields[s.col].width - (s.negative ? 1 : 0) - s.whole - 1;
+            std::uint64_t scaled;
+            bool reads_back = false;
+            // A double's shortest text has at most 17 digits, so from 10^(16 - need) on a value
+            // needs no more than need decimals.
+            if (s.need < 18 && s.need <= room && (s.need > 16 || a < kPow10Real[static_cast<std::size_t>(16 - s.need)]) &&
+                a != std::floor(a) && !(scaled_whole(v, s.need, scaled, &reads_back) && reads_back))
                 s.need = std::max(s.need, decimals_needed(v));
         }
     }
