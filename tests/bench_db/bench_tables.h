@@ -32,39 +32,23 @@ inline double full_value_of(long rec, int k)
     return k < 2 ? u * 5e6 : std::pow(10.0, -4.0 + 3.5 * u);
 }
 
-// An integer age and kFullFloats full-precision floats, records made as in population_table.
-inline vantelo::db::TableData full_precision_table(long n)
-{
-    using namespace vantelo::db;
-    TableData t;
-    t.fields.push_back(FieldDef{"年龄", FieldType::Integer});
-    for (int k = 0; k < kFullFloats; ++k) t.fields.push_back(FieldDef{"g" + std::to_string(k), FieldType::Float});
-    t.records.reserve(static_cast<std::size_t>(n));
-    for (long i = 0; i < n; ++i) {
-        Record r;
-        r.reserve(1 + kFullFloats);
-        r.emplace_back(std::int64_t(i % 81));
-        for (int k = 0; k < kFullFloats; ++k) r.emplace_back(full_value_of(i, k));
-        t.records.push_back(std::move(r));
-    }
-    return t;
-}
-
 // compact: the records by column, made cell by cell (what a program that creates a table and
 // appends its records holds), rather than one value vector per record.
-inline vantelo::db::TableData population_table(long n, bool compact = false)
+// floats: the float fields, named prefix and their number, their values value(record, k).
+inline vantelo::db::TableData population_table(long n, bool compact = false, int floats = kFloats,
+                                               const char* prefix = "f", double (*value)(long, int) = value_of)
 {
     using namespace vantelo::db;
     TableData t;
     t.fields.push_back(FieldDef{"年龄", FieldType::Integer});
-    for (int k = 0; k < kFloats; ++k) t.fields.push_back(FieldDef{"f" + std::to_string(k), FieldType::Float});
+    for (int k = 0; k < floats; ++k) t.fields.push_back(FieldDef{prefix + std::to_string(k), FieldType::Float});
     if (compact) {
         t.compact = true;
         t.columns = ColumnStore(t.fields.size());
         t.columns.reserve(static_cast<std::size_t>(n));
         for (long i = 0; i < n; ++i) {
             t.columns.append_int(0, std::int64_t(i % 81));
-            for (int k = 0; k < kFloats; ++k) t.columns.append_real(static_cast<std::size_t>(k + 1), value_of(i, k));
+            for (int k = 0; k < floats; ++k) t.columns.append_real(static_cast<std::size_t>(k + 1), value(i, k));
             t.columns.end_row();
         }
         return t;
@@ -72,12 +56,18 @@ inline vantelo::db::TableData population_table(long n, bool compact = false)
     t.records.reserve(static_cast<std::size_t>(n));
     for (long i = 0; i < n; ++i) {
         Record r;
-        r.reserve(1 + kFloats);
+        r.reserve(static_cast<std::size_t>(1 + floats));
         r.emplace_back(std::int64_t(i % 81));
-        for (int k = 0; k < kFloats; ++k) r.emplace_back(value_of(i, k));
+        for (int k = 0; k < floats; ++k) r.emplace_back(value(i, k));
         t.records.push_back(std::move(r));
     }
     return t;
+}
+
+// An integer age and kFullFloats full-precision floats.
+inline vantelo::db::TableData full_precision_table(long n)
+{
+    return population_table(n, false, kFullFloats, "g", full_value_of);
 }
 
 // The record count and the sum of every value; count -1 when the library cannot open the file.
