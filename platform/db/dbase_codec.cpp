@@ -112,48 +112,21 @@ void put_integer(const OutField& f, std::int64_t v, unsigned char* dst)
     put_right(f, buf, n, dst);
 }
 
-// The digits of 0..99, two by two.
-constexpr std::array<char, 200> kDigitPairs = [] {
-    std::array<char, 200> d{};
-    for (int i = 0; i < 100; ++i) {
-        d[2 * i] = static_cast<char>('0' + i / 10);
-        d[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return d;
-}();
-
-// Writes the 8 digits of v (below 10^8, leading zeros included) so that they end at end; the
-// four pairs are worked out independently of one another.
+// Writes the 8 digits of v (below 10^8, leading zeros included) so that they end at end, all in
+// one 64-bit word: v split into two halves of four digits (one per 32 bits), each into two
+// pairs (one per 16 bits), each pair into its two digits (one per byte), the quotients by 100
+// and by 10 taken by multiplying (y * 10486 >> 20 is y / 100 below 43,699, w * 103 >> 10 is w / 10
+// below 179) without carries between the parts; the first digit in the lowest byte.
 void put_8_digits(std::uint32_t v, char* end)
 {
-    const std::uint32_t hi = v / 10000, lo = v % 10000;
-    std::memcpy(end - 8, &kDigitPairs[2 * (hi / 100)], 2);
-    std::memcpy(end - 6, &kDigitPairs[2 * (hi % 100)], 2);
-    std::memcpy(end - 4, &kDigitPairs[2 * (lo / 100)], 2);
-    std::memcpy(end - 2, &kDigitPairs[2 * (lo % 100)], 2);
+    static_assert(std::endian::native == std::endian::little);
+    const std::uint64_t y = v / 10000 | std::uint64_t{v % 10000} << 32;
+    const std::uint64_t hundreds = (y * 10486) >> 20 & 0x0000007F0000007Fu;
+    const std::uint64_t w = hundreds | (y - hundreds * 100) << 16;
+    const std::uint64_t tens = (w * 103) >> 10 & 0x000F000F000F000Fu;
+    const std::uint64_t digits = (tens | (w - tens * 10) << 8) + 0x3030303030303030u;
+    std::memcpy(end - 8, &digits, 8);
 }
-
-// Writes the lowest `count` digits of v (leading zeros included) so that they end at end and
-// leaves in v what is above them; returns where they start.
-char* put_low_digits(std::uint64_t& v, int count, char* end)
-{
-    for (; count >= 8; count -= 8, v /= 100000000) {
-        put_8_digits(static_cast<std::uint32_t>(v % 100000000), end);
-        end -= 8;
-    }
-    for (; count >= 2; count -= 2, v /= 100) {
-        end -= 2;
-        std::memcpy(end, &kDigitPairs[2 * (v % 100)], 2);
-    }
-    if (count == 1) {
-        *--end = static_cast<char>('0' + v % 10);
-        v /= 10;
-    }
-    return end;
-}
-
-// Writes v's digits (at least one) so that they end at end; returns where they start.
-char* put_digits(std::uint64_t v, char* end) { return put_low_digits(v, std::max(digit_count(v), 1), end); }
 
 // Writes n blanks in a few moves of fixed size.
 void put_blanks(unsigned char* dst, std::size_t n)
@@ -167,17 +140,6 @@ void put_blanks(unsigned char* dst, std::size_t n)
     } else {
         for (std::size_t i = 0; i < n; ++i) dst[i] = ' ';
     }
-}
-
-// A quick test that v written with `decimals` decimals (at most 19) reads back as v, so that
-// decimals_needed(v) <= decimals: v * 10^decimals is a whole number below 2^53 whose quotient
-// by 10^decimals, rounded as a reader rounds the text, is v. False also when it cannot tell.
-bool has_at_most_decimals(double v, int decimals)
-{
-    const double p = kPow10Real[static_cast<std::size_t>(decimals)];
-    const double t = v * p;
-    if (!(std::fabs(t) < 9007199254740992.0) || t != std::floor(t)) return false;
-    return t / p == v;
 }
 
 // Whether v written with `decimals` decimals (more than 18) keeps its digits: all of them, or at
@@ -196,17 +158,57 @@ std::size_t fixed_length(std::uint64_t whole, int d, bool minus)
     return static_cast<std::size_t>(std::max(digit_count(whole) - d, 1) + (d > 0 ? d + 1 : 0)) + (minus ? 1 : 0);
 }
 
-// Writes whole / 10^d in fixed notation, n characters (fixed_length) right-aligned in w.
+// Writes whole / 10^d in fixed notation, n characters (fixed_length) right-aligned in w: every
+// digit of whole (at most 20) worked out at once, eight at a time, zeros before them. Up to a
+// width of 32 the text is made right-aligned in a buffer by moves of fixed size (the digits,
+// then those of the whole part again, moved one place left of the point, blanks before the
+// text, the sign) and copied whole.
 void put_fixed(std::uint64_t whole, int d, bool minus, std::size_t n, std::size_t w, unsigned char* dst)
 {
-    put_blanks(dst, w - n);
-    char* at = reinterpret_cast<char*>(dst + w);
-    if (d > 0) {
-        at = put_low_digits(whole, d, at);
-        *--at = '.';
+    char padded[48] = {};   // the digits in the last 24, room before them for the move below
+    char* const digits = padded + 24;
+    const std::uint64_t high = whole / 100000000;
+    put_8_digits(static_cast<std::uint32_t>(whole % 100000000), digits + 24);
+    put_8_digits(static_cast<std::uint32_t>(high % 100000000), digits + 16);
+    put_8_digits(static_cast<std::uint32_t>(high / 100000000), digits + 8);
+    if (w > 32) {
+        put_blanks(dst, w - n);
+        char text[48];
+        char* at = text;
+        if (minus) *at++ = '-';
+        const std::size_t decimals = static_cast<std::size_t>(d);
+        const std::size_t whole_digits = n - (minus ? 1 : 0) - (d > 0 ? decimals + 1 : 0);
+        std::memcpy(at, digits + 24 - decimals - whole_digits, whole_digits);
+        at += whole_digits;
+        if (d > 0) {
+            *at++ = '.';
+            std::memcpy(at, digits + 24 - decimals, decimals);
+        }
+        std::memcpy(dst + (w - n), text, n);
+        return;
     }
-    at = put_digits(whole, at);
-    if (minus) *--at = '-';
+    static constexpr char blanks[33] = "                                ";
+    char text[96];
+    char* const end = text + 96;
+    std::memcpy(end - 24, digits, 24);   // the decimals in their place
+    if (d > 0) {
+        // Digit j of the whole part (j < 24 - d) to end - 25 + j, before the point.
+        std::memcpy(end - 25 - d, digits - d, 24);
+        end[-d - 1] = '.';
+    }
+    std::memcpy(end - n - 32, blanks, 32);
+    if (minus) *(end - n) = '-';
+    if (w == 20) std::memcpy(dst, end - 20, 20);
+    else std::memcpy(dst, end - w, w);
+}
+
+// The significant digits put_exponent below writes of v at least: as many as the width leaves
+// after the sign, the point and "E-03" (more when its shortest text fits).
+int exponent_digits_at_least(const OutField& f, double v)
+{
+    const int room = f.width - (std::signbit(v) ? 1 : 0) - 1;   // after the sign and the first digit
+    if (room >= 6) return 1 + std::min(16, room - 5);
+    return room >= 4 ? 1 : 0;
 }
 
 // The significant digits put_exponent below writes of v (a finite value below 10^21 whose
@@ -218,9 +220,7 @@ int exponent_digits(const OutField& f, double v)
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
     if (res.ptr - buf <= f.width) return std::numeric_limits<int>::max();
-    const int room = f.width - (std::signbit(v) ? 1 : 0) - 1;   // after the sign and the first digit
-    if (room >= 6) return 1 + std::min(16, room - 5);
-    return room >= 4 ? 1 : 0;
+    return exponent_digits_at_least(f, v);
 }
 
 // v with an exponent ("1.5E+25"), as many digits as the field's width holds; a text that
@@ -268,16 +268,21 @@ void put_real(const OutField& f, double v, unsigned char* dst)
         // At least 15 digits kept from 10^(14 - d) on; below, all of them when the text reads back.
         const bool fifteen = a == 0 || a >= kPow10Real[static_cast<std::size_t>(std::max(0, 14 - d))];
         std::uint64_t whole;
-        bool reads_back = false;
-        if (a >= 1e21 || (d <= 18 && !scaled_whole(v, d, whole, fifteen ? nullptr : &reads_back))) {
+        if (a >= 1e21 || (d <= 18 && !scaled_whole(v, d, whole))) {
             put_exponent(f, v, dst);
             return;
         }
         if (d <= 18) {
             const bool minus = std::signbit(v) && whole != 0;
             const std::size_t n = fixed_length(whole, d, minus);
-            const bool keeps = fifteen || reads_back;
-            if (n <= w && (keeps || digit_count(whole) > exponent_digits(f, v))) put_fixed(whole, d, minus, n, w, dst);
+            // 17 significant digits always read back as the double they were rounded from.
+            const int digits = digit_count(whole);
+            bool reads_back = false;
+            const bool keeps = fifteen || digits >= 17 || (scaled_whole(v, d, whole, &reads_back) && reads_back);
+            // Else fixed only when it keeps more digits than the exponent form (its shortest text
+            // worked out only when the fixed form keeps more than the width's least).
+            if (n <= w && (keeps || (digits > exponent_digits_at_least(f, v) && digits > exponent_digits(f, v))))
+                put_fixed(whole, d, minus, n, w, dst);
             else put_exponent(f, v, dst);
             return;
         }
@@ -579,6 +584,14 @@ bool scaled_whole(double v, int decimals, std::uint64_t& out, bool* reads_back)
     out = static_cast<std::uint64_t>(whole);
     if (reads_back) *reads_back = back;
     return true;
+}
+
+bool has_at_most_decimals(double v, int decimals)
+{
+    const double p = kPow10Real[static_cast<std::size_t>(decimals)];
+    const double t = v * p;
+    if (!(std::fabs(t) < 9007199254740992.0) || t != std::floor(t)) return false;
+    return t / p == v;
 }
 
 void encode_record(const std::vector<OutField>& fields, const Record& rec, int code_page, unsigned char* p)

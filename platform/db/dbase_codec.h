@@ -272,6 +272,11 @@ int digit_count(std::uint64_t v);
 // the same double).
 int decimals_needed(double v);
 
+// A quick test that v written with `decimals` decimals (at most 19) reads back as v, so that
+// decimals_needed(v) <= decimals: v * 10^decimals is a whole number below 2^53 whose quotient
+// by 10^decimals, rounded as a reader rounds the text, is v. False also when it cannot tell.
+bool has_at_most_decimals(double v, int decimals);
+
 // |v| * 10^decimals rounded to a whole number exactly as printf's "%.*f" rounds (the exact
 // binary value to the nearest, ties to even), for decimals up to 18; false where the result
 // does not fit 64 bits. v is finite. With reads_back: whether that text reads back as v (so

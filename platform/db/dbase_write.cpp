@@ -71,7 +71,7 @@ void choose_decimals(std::vector<OutField>& fields, const RecordFeed& records)
             }
             s.small = true;
             if (v < 0) s.negative = true;
-            if (a >= 1) s.whole = std::max(s.whole, digit_count(static_cast<std::uint64_t>(a)));
+            if (a >= kPow10Real[static_cast<std::size_t>(s.whole)]) s.whole = digit_count(static_cast<std::uint64_t>(a));
             // Once the values need more decimals than the room left, no later value changes the
             // layout (the room only shrinks): the decimals are the room's, and values may take
             // an exponent. Within the room v * 10^need is below 10^19, so scaled_whole holds it.
@@ -81,7 +81,8 @@ void choose_decimals(std::vector<OutField>& fields, const RecordFeed& records)
             // A double's shortest text has at most 17 digits, so from 10^(16 - need) on a value
             // needs no more than need decimals.
             if (s.need < 18 && s.need <= room && (s.need > 16 || a < kPow10Real[static_cast<std::size_t>(16 - s.need)]) &&
-                a != std::floor(a) && !(scaled_whole(v, s.need, scaled, &reads_back) && reads_back))
+                a != std::floor(a) && !has_at_most_decimals(v, s.need) &&
+                !(scaled_whole(v, s.need, scaled, &reads_back) && reads_back))
                 s.need = std::max(s.need, decimals_needed(v));
         }
     }
