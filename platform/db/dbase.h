@@ -48,9 +48,12 @@ using MemoLoader = std::function<std::optional<MemoFile>(bool prefer_foxpro)>;
 // a way a rewrite could not keep (a record length other than its fields' total, no end mark
 // after the field descriptors, data between them and the records, FoxPro field offsets other
 // than the widths give, decimals that leave no room in a number's width, a date or logical
-// field of another width, a whole record after the counted ones). Only the declared records
-// are read, whatever follows them. compact: the records come back by column (a compact image,
-// as datasets keep them).
+// field of another width, more than one whole record after the counted ones, or one after the
+// end mark). Only the declared records are read, whatever follows them: one whole record right
+// after them (with or without an end mark after it) is what an append stopped between its
+// record and the header's count leaves, so the table stays writable (the next append writes
+// over that record, the next rewrite leaves it out) and open_note says so. compact: the records
+// come back by column (a compact image, as datasets keep them).
 TableData read_dbase(const std::string& path, bool compact = false);
 
 // The same from bytes in memory; label names the file in messages.
@@ -73,10 +76,11 @@ std::string dbase_stored_name(const std::string& name, int code_page = 936);
 // The bytes of a new table holding t. A real field laid out from its values takes 10 decimals,
 // or as many as the values need (at most 18), within what 20 characters leave beside the
 // widest whole part and sign among the values below 10^15 (10 when the field is empty); a value
-// whose digits that layout would cut (a huge or a tiny one) is written with an exponent
-// ("1.5E+25"), so any finite real fits. Raises "Value out of range for field '%s'" when a number does not fit its
-// field, never truncating it. foxpro writes FoxPro 2.x marks (type 'F' for
-// floats, field offsets in the descriptors).
+// whose digits that layout would cut (a huge or a tiny one: its fixed text does not fit, or keeps
+// fewer than 15 digits and not all of them, and no more than its exponent form) is written with
+// an exponent ("1.5E+25"), so any finite real fits. Raises "Value out of range for field '%s'"
+// when a number does not fit its field, never truncating it. foxpro writes FoxPro 2.x marks
+// (type 'F' for floats, field offsets in the descriptors).
 std::vector<unsigned char> build_dbase(const TableData& t, bool foxpro);
 void write_dbase(const std::string& path, const TableData& t, bool foxpro = false, const CurrentCheck& check = {});
 // The same with the records made one at a time (shape gives the fields and the file's settings;

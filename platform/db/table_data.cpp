@@ -110,6 +110,7 @@ TableData shape_of(const TableData& t)
     p.fields = t.fields;
     p.read_only = t.read_only;
     p.read_only_reason = t.read_only_reason;
+    p.open_note = t.open_note;
     p.code_page = t.code_page;
     p.dbase_version = t.dbase_version;
     p.foxpro_marks = t.foxpro_marks;

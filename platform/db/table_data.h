@@ -36,6 +36,10 @@ struct TableData {
     ColumnStore columns;
     bool read_only = false;      // keyed Paradox tables, tables with memo fields we cannot write
     std::string read_only_reason;
+    // What the user should be told once when the table is opened, though it can be read and
+    // changed (a dBASE file holding a record past the count its header gives, left by an append
+    // that did not finish); "" when nothing.
+    std::string open_note;
     int code_page = 936;         // Paradox code page or the dBASE language id's code page
     // The dBASE variant the table was read in, kept when the table is rewritten: the version
     // byte (0 when not read from a .dbf) and whether the file carries FoxPro marks (field

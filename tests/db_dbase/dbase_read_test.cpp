@@ -297,8 +297,8 @@ TEST(DbaseBadFile, InconsistentHeaderOpensReadOnlyAndIsNeverRewritten)
         {"header length 98: a record byte taken into the header", {{8, {98}}},
          "the header length of 98 bytes leaves data between the field descriptors (which end at byte 97) and the "
          "records"},
-        {"record count 2 with a third record after them", {{4, {2}}},
-         "the file holds more records than the 2 its header counts"},
+        {"record count 1 with two records after it", {{4, {1}}},
+         "the file holds more records than the 1 its header counts"},
         {"FoxPro offsets that disagree with the widths", {{0, {0xF5}}, {44, {1}}, {76, {18}}},
          "field 'BIRTHDATE' starts at byte 18 of the record by its descriptor, but at byte 17 by the widths of the "
          "fields before it"},

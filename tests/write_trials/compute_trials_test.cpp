@@ -17,7 +17,9 @@ TEST_P(ComputeTrials, TheTableHoldsEveryNewValueOrNone)
         const char* name;
         shell::FieldComputation c;
     } cases[] = {
-        {"a+b into a third field", {shell::ComputeMode::Arithmetic, "男性死亡率", "男性人口", "女性人口", 0}},
+        // (The sums of the populations go into the whole-number field: a rate field laid out
+        // from its values has no room for them.)
+        {"a+b into a third field", {shell::ComputeMode::Arithmetic, "年龄", "男性人口", "女性人口", 0}},
         {"a transformation in place", {shell::ComputeMode::Transform, "女性人口", "女性人口", "", 5}},
     };
     for (const auto& k : cases) {
