@@ -313,6 +313,12 @@ void Tquilta::open_table(const QString& file)
     if (!why.isEmpty())
         ui::services().information(this, QStringLiteral("%1 以只读方式打开，不能修改：\n%2")
                                              .arg(QDir::toNativeSeparators(file), why));
+    // What the engine put right or set aside as it read the table (a record an unfinished
+    // append left past the count) is said once, as the table opens.
+    const std::string& note = Table1.image().open_note;
+    if (!note.empty())
+        ui::services().information(this, QStringLiteral("%1 中有一处未完成的修改：\n%2")
+                                             .arg(QDir::toNativeSeparators(file), QString::fromUtf8(note)));
 }
 
 void Tquilta::FormCreate()

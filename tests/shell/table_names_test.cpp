@@ -129,5 +129,34 @@ TEST_F(TableNames, ReadOnlyTablesSayWhyEachTimeTheyOpen)
     EXPECT_TRUE(win->DataSource1->flags(win->DataSource1->index(0, 1)) & Qt::ItemIsEditable);
 }
 
+// A dBASE table with one whole record past the count its header gives (an append stopped before
+// it counted its record) opens writable, says so once, and shows the counted records.
+TEST_F(TableNames, ATableLeftByAnUnfinishedAppendSaysSoOnceAndStaysWritable)
+{
+    prepare(path("p.dbf"));
+    win->Close1Click();
+    QByteArray bytes = file_bytes(path("p.dbf"));
+    ASSERT_GT(bytes.size(), 12);
+    // The header counts one record fewer than the file holds: the last one is past the count.
+    const auto u8 = [&](int i) { return static_cast<unsigned char>(bytes[i]); };
+    const quint32 count = u8(4) | (u8(5) << 8) | (u8(6) << 16) | (quint32(u8(7)) << 24);
+    ASSERT_EQ(count, 81u);
+    bytes[4] = static_cast<char>(80);
+    {
+        QFile f(path("p.dbf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    svc.clear();
+    open(path("p.dbf"));
+    ASSERT_EQ(table_open, 1);
+    ASSERT_EQ(svc.messages.size(), 1u) << svc.message_texts().join("|").toStdString();
+    EXPECT_TRUE(svc.messages[0].text.startsWith(path("p.dbf") + " 中有一处未完成的修改："));
+    EXPECT_TRUE(svc.messages[0].text.contains("one record past")) << svc.messages[0].text.toStdString();
+    EXPECT_TRUE(win->ReadOnlyLabel->isHidden());
+    EXPECT_EQ(win->DataSource1->rowCount(), 80);
+    EXPECT_TRUE(win->DataSource1->flags(win->DataSource1->index(0, 1)) & Qt::ItemIsEditable);
+}
+
 }  // namespace
 }  // namespace vantelo::shell::testing
