@@ -250,7 +250,8 @@ TEST(Bars, ThinBarsHaveNoOutline)
     few.set_view3d(false);
     Series& f = few.add_series(SeriesKind::HorizBar);
     for (int x = 0; x < 3; ++x) f.add(-0.01, QString::number(x));
-    for (const BarGeometry& b : layout_chart(few, kWindow).series[0].bars) EXPECT_TRUE(b.outlined);
+    const ChartLayout few_layout = layout_chart(few, kWindow);
+    for (const BarGeometry& b : few_layout.series[0].bars) EXPECT_TRUE(b.outlined);
 }
 
 TEST(Printing, TextPrintsAtLeastAtItsSize)
