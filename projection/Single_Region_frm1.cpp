@@ -718,8 +718,7 @@ void TSingle_Region_frm::BitBtn2Click()
     ProjectionWorkspace& ws = projection_workspace();
     // The run uses what the lists show: each list with a field must have loaded it, and the
     // parities are those whose lists are loaded.
-    bool lists_loaded = false;
-    ui::informing(this, [&] {
+    const bool lists_loaded = ui::informing(this, [&] {
         if (!ws.from_wizard) {
             fields_->require_loaded({ui_->ComboBox2, ui_->ComboBox3, ui_->ComboBox4, ui_->ComboBox5, ui_->ComboBox6,
                                      ui_->ComboBox10, ui_->ComboBox11});
@@ -727,7 +726,6 @@ void TSingle_Region_frm::BitBtn2Click()
             ws.parity_count = parities_in_use(0);
         }
         if (ui_->RadioButton6->isChecked()) fields_->require_loaded({ui_->ComboBox8, ui_->ComboBox9}, false);
-        lists_loaded = true;
     });
     if (!lists_loaded) return;
     RunInputs in;

@@ -458,13 +458,11 @@ void Tmulti_pop_Frm::BitBtn2Click()
 {
     if (!years_->relay()) return;
     // The run uses what the lists show: each list with a field must have loaded it.
-    try {
-        fields_->require_loaded({ui_->ComboBox2, ui_->ComboBox3, ui_->ComboBox4, ui_->ComboBox5, ui_->ComboBox6,
-                                 ui_->ComboBox1, ui_->ComboBox10, ui_->ComboBox11, ui_->ComboBox12, ui_->ComboBox13});
-    } catch (const InputMessage& m) {
-        ui::inform(this, QString::fromUtf8(m.what()));
+    if (!ui::informing(this, [&] {
+            fields_->require_loaded({ui_->ComboBox2, ui_->ComboBox3, ui_->ComboBox4, ui_->ComboBox5, ui_->ComboBox6,
+                                     ui_->ComboBox1, ui_->ComboBox10, ui_->ComboBox11, ui_->ComboBox12, ui_->ComboBox13});
+        }))
         return;
-    }
     urban_rural::UrbanRunInputs in;
     in.age_count = shell::main_table().record_count();
     in.year_count = checked_sub(end_year(), base_year());

@@ -13,14 +13,16 @@ namespace vantelo::ui {
 void inform(QWidget* parent, const QString& text);
 
 // Runs an action; an InputMessage it raises ends it with the information box of its text.
-// Every other error passes on to the handler guard.
+// Every other error passes on to the handler guard. Returns whether the action ran to its end.
 template <class F>
-void informing(QWidget* parent, F&& action)
+bool informing(QWidget* parent, F&& action)
 {
     try {
         action();
+        return true;
     } catch (const InputMessage& m) {
         inform(parent, QString::fromUtf8(m.what()));
+        return false;
     }
 }
 
